@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// The names of the stored values, in the order in which they are read and
+// written. Each value is named after the control whose state it holds.
+namespace SettingNames {
+
+inline constexpr const char* ProgressPanel = "ProgressPanel";
+inline constexpr const char* ActRate = "ActRate";
+inline constexpr const char* SWGrenze = "SWGrenze";
+inline constexpr const char* CrossPuls = "CrossPuls";
+inline constexpr const char* ColorEscapeColor = "ColorEscapeColor";
+inline constexpr const char* ColorEscapeLinie = "ColorEscapeLinie";
+inline constexpr const char* ColorAntiLine = "ColorAntiLine";
+inline constexpr const char* ColorBorderSelect = "ColorBorderSelect";
+inline constexpr const char* ColorMarkSelect = "ColorMarkSelect";
+inline constexpr const char* ColorChangerDest = "ColorChangerDest";
+inline constexpr const char* ColorChangerSource = "ColorChangerSource";
+inline constexpr const char* ColorWindows = "ColorWindows";
+
+// The main window's values, in order.
+inline constexpr std::array<const char*, 11> MainWindow{
+    ProgressPanel,    ActRate,          SWGrenze,           CrossPuls,
+    ColorEscapeColor, ColorEscapeLinie, ColorAntiLine,      ColorBorderSelect,
+    ColorMarkSelect,  ColorChangerDest, ColorChangerSource,
+};
+
+inline constexpr int SavedColorCount = 27;
+
+// "ColorSave01" … "ColorSave27": slot n of the colour chooser.
+QString ColorSave(int n);
+
+} // namespace SettingNames

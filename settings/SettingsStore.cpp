@@ -1,0 +1,81 @@
+#include "SettingsStore.h"
+
+#include "SettingNames.h"
+#include "core/Color.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+constexpr auto kOrganisation = "Kelvorn";
+constexpr auto kApplication = "Farbkorn-Studio";
+constexpr auto kGroup = "Settings";
+
+} // namespace
+
+QString SettingNames::ColorSave(int n)
+{
+    return QStringLiteral("ColorSave") + ZeroPad2(n);
+}
+
+std::optional<std::int32_t> ParseInt32(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return std::int32_t(value);
+}
+
+SettingsStore::SettingsStore(Mode mode)
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromLatin1(kOrganisation),
+                                             QString::fromLatin1(kApplication)))
+{
+    if (mode == Mode::Read) {
+        // A missing store is the first start: nothing to read.
+        const QString file = m_settings->fileName();
+        const bool exists = file.startsWith(QLatin1String("\\HKEY")) || QFileInfo::exists(file);
+        m_open = exists && m_settings->status() == QSettings::NoError;
+    } else {
+        m_open = m_settings->isWritable();
+    }
+    m_settings->beginGroup(QString::fromLatin1(kGroup));
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::optional<std::int32_t> SettingsStore::readInt(const QString& name) const
+{
+    if (!m_open)
+        return std::nullopt;
+    const QVariant value = m_settings->value(name);
+    if (!value.isValid())
+        return std::nullopt;
+    // The registry hands back integers; a settings file hands back text,
+    // which QVariant::toInt would silently wrap. Parse the text ourselves.
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    if (value.typeId() == QMetaType::UInt)
+        return std::int32_t(value.toUInt());
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return ParseInt32(value.toString());
+}
+
+void SettingsStore::writeInt(const QString& name, std::int32_t value)
+{
+    if (m_open)
+        m_settings->setValue(name, int(value));
+}
+
+bool SettingsStore::close()
+{
+    if (!m_open)
+        return false;
+    m_settings->endGroup();
+    m_settings->sync();
+    m_open = false;
+    return m_settings->status() == QSettings::NoError;
+}
