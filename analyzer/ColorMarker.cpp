@@ -1,0 +1,102 @@
+#include "ColorMarker.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
+// No masked pixel has this value, so a target outside 0..$FFFFFF marks nothing.
+constexpr std::uint32_t kNoTarget = 0xFFFFFFFF;
+
+std::uint32_t TargetRgb(TColor target)
+{
+    if (target < 0 || target > 0xFFFFFF)
+        return kNoTarget;
+    return WinColorToPixel(target) & kRgbMask;
+}
+
+// The grey of an unmarked pixel keeps alpha 0, as the marked view always had.
+inline TColor32 GreyPixel(TColor32 p)
+{
+    return TColor32(GreyLevel(p)) * 0x010101u;
+}
+
+} // namespace
+
+ColorMarker::ColorMarker(const TBitmap32& unmarked, TBitmap32& working, TBitmap32& frame,
+                         TColor target, TColor32 mark, TColor32 tick)
+    : m_unmarked(unmarked), m_working(working), m_frame(frame), m_targetRgb(TargetRgb(target)),
+      m_mark(mark), m_tick(tick), m_height(working.Height())
+{}
+
+void ColorMarker::Begin()
+{
+    m_frame.Clear();
+}
+
+void ColorMarker::MarkRows(int yBegin, int yEnd)
+{
+    yBegin = std::max(yBegin, 0);
+    yEnd = std::min({yEnd, m_height, m_working.Height()});
+    if (yBegin >= yEnd)
+        return;
+    m_columnHit.assign(std::size_t(m_working.Width()), 0);
+    for (int y = yBegin; y < yEnd; ++y) {
+        if (m_unmarked.Width() == m_working.Width() && y < m_unmarked.Height())
+            MarkRow(y);
+        else
+            MarkRowSlowly(y);
+    }
+    PutColumnTicks();
+}
+
+void ColorMarker::MarkRow(int y)
+{
+    const TColor32* source = m_unmarked.ScanLine(y);
+    TColor32* target = m_working.ScanLine(y);
+    std::uint8_t* columnHit = m_columnHit.data();
+    const int width = m_working.Width();
+    const std::uint32_t targetRgb = m_targetRgb;
+    const TColor32 mark = m_mark;
+    std::uint8_t rowHit = 0;
+    for (int x = 0; x < width; ++x) {
+        const TColor32 p = source[x];
+        const std::uint8_t hit = (p & kRgbMask) == targetRgb;
+        target[x] = hit ? mark : GreyPixel(p);
+        columnHit[x] |= hit;
+        rowHit |= hit;
+    }
+    if (rowHit) {
+        m_frame.SetPixelS(0, y + 2, m_tick);
+        m_frame.SetPixelS(width + 3, y + 2, m_tick);
+    }
+}
+
+// The copy and the working image differ in size: read through PixelS, so
+// pixels outside the copy count as $00000000 (black).
+void ColorMarker::MarkRowSlowly(int y)
+{
+    const int width = m_working.Width();
+    bool rowHit = false;
+    for (int x = 0; x < width; ++x) {
+        const TColor32 p = m_unmarked.PixelS(x, y);
+        const bool hit = (p & kRgbMask) == m_targetRgb;
+        m_working.SetPixelS(x, y, hit ? m_mark : GreyPixel(p));
+        m_columnHit[std::size_t(x)] |= std::uint8_t(hit);
+        rowHit = rowHit || hit;
+    }
+    if (rowHit) {
+        m_frame.SetPixelS(0, y + 2, m_tick);
+        m_frame.SetPixelS(width + 3, y + 2, m_tick);
+    }
+}
+
+void ColorMarker::PutColumnTicks()
+{
+    for (std::size_t x = 0; x < m_columnHit.size(); ++x) {
+        if (!m_columnHit[x])
+            continue;
+        m_frame.SetPixelS(int(x) + 2, 0, m_tick);
+        m_frame.SetPixelS(int(x) + 2, m_height + 3, m_tick);
+    }
+}

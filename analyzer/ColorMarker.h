@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <cstdint>
+#include <vector>
+
+// The pixel work of MarkColor. Reads the unmarked copy, writes the marked
+// picture into the working image and the ticks into the frame bitmap:
+// pixels of the target colour (alpha ignored) become mark; every other pixel
+// becomes its grey with alpha 0; each marked pixel (x, y) puts tick at
+// (0, y+2), (x+2, 0), (W+3, y+2) and (x+2, H+3) of the frame.
+//
+// Usage: construct, call Begin() once (clears the frame), then MarkRows over
+// consecutive half-open row ranges [0,a), [a,b), ... up to RowCount(); the
+// result equals one call over all rows, and after each call the frame holds
+// every tick of the rows done so far, ready for a repaint.
+class ColorMarker
+{
+public:
+    // The bitmaps must outlive the marker. H is the working image's height now.
+    ColorMarker(const TBitmap32& unmarked, TBitmap32& working, TBitmap32& frame, TColor target,
+                TColor32 mark, TColor32 tick);
+
+    void Begin();
+    void MarkRows(int yBegin, int yEnd);
+    int RowCount() const { return m_height; }
+
+private:
+    void MarkRow(int y);
+    void MarkRowSlowly(int y);
+    void PutColumnTicks();
+
+    const TBitmap32& m_unmarked;
+    TBitmap32& m_working;
+    TBitmap32& m_frame;
+    std::uint32_t m_targetRgb;
+    TColor32 m_mark;
+    TColor32 m_tick;
+    int m_height;
+    // Columns holding a marked pixel in the current batch; their top and
+    // bottom ticks are written once per batch instead of once per pixel.
+    std::vector<std::uint8_t> m_columnHit;
+};
