@@ -1,0 +1,99 @@
+#include "AntiEscape.h"
+
+#include "RowScan.h"
+
+#include <utility>
+
+namespace {
+
+// Cells of a position whose whole window (-1..2 in both axes) lies inside the image.
+struct InteriorCells
+{
+    TColor32* rows[4]; // rows y-1 .. y+2
+    int x;
+    TColor32 At(CellOffset c) const { return rows[c.dy + 1][x + c.dx]; }
+    void Set(CellOffset c, TColor32 value) { rows[c.dy + 1][x + c.dx] = value; }
+};
+
+// Cells of a position near the border: read and written by the PixelS rule.
+struct BorderCells
+{
+    TBitmap32& image;
+    int x;
+    int y;
+    TColor32 At(CellOffset c) const { return image.PixelS(x + c.dx, y + c.dy); }
+    void Set(CellOffset c, TColor32 value) { image.SetPixelS(x + c.dx, y + c.dy, value); }
+};
+
+template <std::size_t Index, class Cells>
+unsigned TryPattern(Cells& cells, TColor32 lineColor, TColor32 escapeColor)
+{
+    constexpr AntiEscapePattern p = kAntiEscapePatterns[Index];
+    if (cells.At(p.line[0]) != lineColor || cells.At(p.line[1]) != lineColor)
+        return 0;
+    for (int i = 0; i < p.openCount; ++i) {
+        if (cells.At(p.open[i]) == lineColor)
+            return 0;
+    }
+    cells.Set(p.filled, escapeColor);
+    return 1;
+}
+
+// Patterns 1 to 8 in order; each reads what the earlier ones wrote.
+template <class Cells>
+unsigned ApplyPatterns(Cells cells, TColor32 lineColor, TColor32 escapeColor)
+{
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        unsigned filled = 0;
+        ((filled += TryPattern<I>(cells, lineColor, escapeColor)), ...);
+        return filled;
+    }
+    (std::make_index_sequence<kAntiEscapePatterns.size()>());
+}
+
+// Every pattern has a line cell in the scan row at column x, x+1 or x+2, so only the
+// three positions up to each line pixel of the row (searched afresh, as fills may add
+// line pixels) need testing. Outside the image counts as a line pixel only when the
+// outer colour equals the line colour.
+std::size_t ScanRow(TBitmap32& image, int y, TColor32 lineColor, TColor32 escapeColor)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    const bool outsideIsLine = image.OuterColor() == lineColor;
+    const bool rowInterior = y >= 1 && y + 2 < height;
+    TColor32* row = image.ScanLine(y);
+    InteriorCells interior{};
+    if (rowInterior) {
+        for (int i = 0; i < 4; ++i)
+            interior.rows[i] = image.ScanLine(y - 1 + i);
+    }
+    std::size_t filled = 0;
+    int x = 0;
+    while (x < width) {
+        const int c = tools_detail::FindPixel(row, x, width, lineColor);
+        if (c == width && !outsideIsLine)
+            break;
+        for (x = std::max(x, c - 2); x <= c && x < width; ++x) {
+            if (rowInterior && x >= 1 && x + 2 < width) {
+                interior.x = x;
+                filled += ApplyPatterns(interior, lineColor, escapeColor);
+            } else {
+                filled += ApplyPatterns(BorderCells{image, x, y}, lineColor, escapeColor);
+            }
+        }
+    }
+    return filled;
+}
+
+} // namespace
+
+std::size_t AntiEscapeRows(TBitmap32& image, TColor32 lineColor, TColor32 escapeColor, int yBegin,
+                           int yEnd)
+{
+    const auto [begin, end] = tools_detail::ClampRows(image, yBegin, yEnd);
+    std::size_t filled = 0;
+    for (int y = begin; y < end; ++y)
+        filled += ScanRow(image, y, lineColor, escapeColor);
+    return filled;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "AntiLineDirection.h"
+#include "core/Bitmap32.h"
+
+#include <cstddef>
+
+// Anti line: lines of one colour are peeled off one pixel layer per pass. The line
+// colour is compared as a whole pixel, so pixels whose alpha differs never count.
+
+// One pass: every line pixel whose neighbour at (x+dx, y+dy) lies inside the image and is
+// not of the line colour takes that neighbour's value. Each pixel is decided on the image
+// as it was before the pass. Returns the pixels written.
+std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction);
+
+// Number of pixels equal to the line colour.
+std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor);
+
+// Whether any pixel equals the line colour; stops at the first one.
+bool LineColorPresent(const TBitmap32& image, TColor32 lineColor);

@@ -1,0 +1,82 @@
+#include "LinePixelList.h"
+
+#include "RowScan.h"
+
+LinePixelList::LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected)
+    : m_begin(std::size_t(image.Height())), m_end(std::size_t(image.Height()))
+{
+    m_columns.reserve(expected);
+    const int width = image.Width();
+    for (int y = 0; y < image.Height(); ++y) {
+        const TColor32* row = image.ScanLine(y);
+        m_begin[y] = std::uint32_t(m_columns.size());
+        for (int x = tools_detail::FindPixel(row, 0, width, lineColor); x < width;
+             x = tools_detail::FindPixel(row, x + 1, width, lineColor))
+            m_columns.push_back(std::uint32_t(x));
+        m_end[y] = std::uint32_t(m_columns.size());
+    }
+    m_size = m_columns.size();
+}
+
+std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourOffset offset)
+{
+    const auto [dx, dy] = offset;
+    const int height = image.Height();
+    // Rows against dy, as in the full pass: the neighbour row is read before it changes.
+    const int yFirst = dy < 0 ? height - 1 : 0;
+    const int yStep = dy < 0 ? -1 : 1;
+    std::size_t written = 0;
+    for (int i = 0; i < height; ++i) {
+        const int y = yFirst + i * yStep;
+        const int ny = y + dy;
+        if (m_begin[y] == m_end[y] || ny < 0 || ny >= height)
+            continue;
+        TColor32* row = image.ScanLine(y);
+        const TColor32* nb = image.ScanLine(ny);
+        // Columns against dx too, so a neighbour in the same row is read before it changes.
+        written += dx < 0 ? PeelRowBackward(row, nb, y, dx, lineColor)
+                          : PeelRowForward(row, nb, y, dx, image.Width(), lineColor);
+    }
+    m_size -= written;
+    return written;
+}
+
+// Ascending columns; survivors are packed towards the front of the row's entries.
+std::size_t LinePixelList::PeelRowForward(TColor32* row, const TColor32* nb, int y, int dx,
+                                          int width, TColor32 lineColor)
+{
+    std::uint32_t* columns = m_columns.data();
+    std::uint32_t kept = m_begin[y];
+    for (std::uint32_t i = m_begin[y]; i < m_end[y]; ++i) {
+        const int x = int(columns[i]);
+        const int nx = x + dx;
+        const TColor32 q = nx < width ? nb[nx] : lineColor;
+        if (q == lineColor)
+            columns[kept++] = std::uint32_t(x);
+        else
+            row[x] = q;
+    }
+    const std::size_t written = m_end[y] - kept;
+    m_end[y] = kept;
+    return written;
+}
+
+// Descending columns (dx = -1); survivors are packed towards the back.
+std::size_t LinePixelList::PeelRowBackward(TColor32* row, const TColor32* nb, int y, int dx,
+                                           TColor32 lineColor)
+{
+    std::uint32_t* columns = m_columns.data();
+    std::uint32_t kept = m_end[y];
+    for (std::uint32_t i = m_end[y]; i-- > m_begin[y];) {
+        const int x = int(columns[i]);
+        const int nx = x + dx;
+        const TColor32 q = nx >= 0 ? nb[nx] : lineColor;
+        if (q == lineColor)
+            columns[--kept] = std::uint32_t(x);
+        else
+            row[x] = q;
+    }
+    const std::size_t written = kept - m_begin[y];
+    m_begin[y] = kept;
+    return written;
+}
