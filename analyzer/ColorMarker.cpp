@@ -54,14 +54,15 @@ void ColorMarker::MarkRow(int y)
 {
     const TColor32* source = m_unmarked.ScanLine(y);
     TColor32* target = m_working.ScanLine(y);
-    std::uint8_t* columnHit = m_columnHit.data();
+    std::uint32_t* columnHit = m_columnHit.data();
     const int width = m_working.Width();
     const std::uint32_t targetRgb = m_targetRgb;
     const TColor32 mark = m_mark;
-    std::uint8_t rowHit = 0;
+    std::uint32_t rowHit = 0;
+    // Hit flags as full words keep every lane the same width, so the loop vectorises cleanly.
     for (int x = 0; x < width; ++x) {
         const TColor32 p = source[x];
-        const std::uint8_t hit = (p & kRgbMask) == targetRgb;
+        const std::uint32_t hit = (p & kRgbMask) == targetRgb;
         target[x] = hit ? mark : GreyPixel(p);
         columnHit[x] |= hit;
         rowHit |= hit;
@@ -82,7 +83,7 @@ void ColorMarker::MarkRowSlowly(int y)
         const TColor32 p = m_unmarked.PixelS(x, y);
         const bool hit = (p & kRgbMask) == m_targetRgb;
         m_working.SetPixelS(x, y, hit ? m_mark : GreyPixel(p));
-        m_columnHit[std::size_t(x)] |= std::uint8_t(hit);
+        m_columnHit[std::size_t(x)] |= std::uint32_t(hit);
         rowHit = rowHit || hit;
     }
     if (rowHit) {

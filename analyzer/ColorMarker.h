@@ -40,5 +40,5 @@ private:
     int m_height;
     // Columns holding a marked pixel in the current batch; their top and
     // bottom ticks are written once per batch instead of once per pixel.
-    std::vector<std::uint8_t> m_columnHit;
+    std::vector<std::uint32_t> m_columnHit;
 };
