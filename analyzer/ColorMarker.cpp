@@ -15,7 +15,7 @@ std::uint32_t TargetRgb(TColor target)
     return WinColorToPixel(target) & kRgbMask;
 }
 
-// The grey of an unmarked pixel keeps alpha 0, as the marked view always had.
+// Unmarked pixels become grey with alpha 0; the view draws them opaque anyway.
 inline TColor32 GreyPixel(TColor32 p)
 {
     return TColor32(GreyLevel(p)) * 0x010101u;
