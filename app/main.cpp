@@ -1,13 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "MainForm.h"
 
+#include <QApplication>
+
+// The system's hand pointer is Qt::PointingHandCursor, set on each control
+// that shows it, so no cursor of our own is installed.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MainForm"));
-    window.setWindowTitle(QStringLiteral("Farbkorn Studio"));
-    window.showMaximized();
+    TMainForm form;
+    form.showMaximized();
     return app.exec();
 }

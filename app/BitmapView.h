@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <QImage>
+#include <QWidget>
+
+// A view of its own TBitmap32 at scale 1 that takes the bitmap's size
+// (Graphics32's TImage32 with auto-size). Children are drawn over the
+// bitmap; the background shows black where no bitmap covers the view.
+class BitmapView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BitmapView(QWidget* parent = nullptr);
+
+    TBitmap32& Bitmap() { return m_bitmap; }
+    const TBitmap32& Bitmap() const { return m_bitmap; }
+
+    // Call after the bitmap got a new size: the view follows it when both
+    // sides are above 0 and is repainted.
+    void BitmapResized();
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void mouseEnter();
+    void mouseLeave();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void PaintBitmapRect(class QPainter& painter, const QRect& rect);
+
+    TBitmap32 m_bitmap;
+    QImage m_scratch; // reused between paints, grows to the largest exposed rect
+};

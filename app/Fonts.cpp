@@ -1,0 +1,35 @@
+#include "Fonts.h"
+
+#include <QStringList>
+
+namespace {
+
+QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QFont UiFont(int pixelSize, bool bold)
+{
+    return MakeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, QFont::SansSerif,
+                    pixelSize, bold);
+}
+
+QFont MonoFont(int pixelSize)
+{
+    return MakeFont({QStringLiteral("Courier"), QStringLiteral("Courier New"),
+                     QStringLiteral("DejaVu Sans Mono")},
+                    QFont::TypeWriter, pixelSize, false);
+}
+
+QFont SymbolFont(int pixelSize, bool bold)
+{
+    return MakeFont({QStringLiteral("DejaVu Sans")}, QFont::SansSerif, pixelSize, bold);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFrame>
+
+// One line of the crosshair: a plain red panel without a pointer of its own
+// that reports presses and moves relative to itself.
+class IndicatorLine : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit IndicatorLine(QWidget* parent = nullptr);
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,161 @@
+// The control lock and the progress protocol every long operation runs.
+#include "BitmapView.h"
+#include "ColorSwatch.h"
+#include "IndicatorLine.h"
+#include "MainForm.h"
+#include "RectangleShape.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+// An on/off switch, not a counter. "Beenden", "Markierung entfernen", the
+// pages and the frame view stay untouched, so the window can always close.
+void TMainForm::SetControlsEnabled(bool enabled)
+{
+    image->setEnabled(enabled);
+    btn_open->setEnabled(enabled);
+    btn_save->setEnabled(enabled && OneFileLoaded);
+    btn_farbtabelle->setEnabled(enabled && OneFileLoaded);
+    const QList<QWidget*> switched = {
+        RightDownBtn,
+        DownBtn,
+        LeftDownBtn,
+        RightBtn,
+        LeftBtn,
+        RightTopBtn,
+        UpBtn,
+        LeftUpBtn,
+        AutoBtnA,
+        AutoBtnB,
+        ColorAntiLine,
+        listbox,
+        ColorBorderSelect,
+        ColorMarkSelect,
+        BtnToolCA,
+        BtnToolCC,
+        BtnToolAL,
+        BtnToolAE,
+        BtnToolSW,
+        BtnToolMultiply,
+        BtnToolMisc,
+        BtnAntiEscapeStart,
+        ColorEscapeColor,
+        ColorEscapeLinie,
+        BtnColorReplace,
+        BtnColorSwap,
+        ColorChangerDest,
+        ColorChangerSource,
+        MakeSW,
+        SWGrenze,
+        BtnLetMultiply,
+        BtnUpdate,
+        BtnTutorial,
+        CrossPuls,
+        ProgressPanel,
+    };
+    for (QWidget* control : switched)
+        control->setEnabled(enabled);
+    if (enabled) {
+        ProgressPanelClick();
+    } else {
+        PulsTimer->stop();
+        indicator_ver->hide();
+        indicator_hor->hide();
+        ActRate->setEnabled(false);
+    }
+    QApplication::processEvents();
+}
+
+void TMainForm::ProgressPanelClick()
+{
+    LblActRate->setEnabled(ProgressPanel->isChecked());
+    ActRate->setEnabled(ProgressPanel->isChecked());
+}
+
+// Terminated changes only while messages are processed, which happens only
+// between batches; checking before each batch therefore stops exactly where
+// checks before every row and pixel would.
+void TMainForm::RunPass(const PassVariant& variant, int rowCount, const RowWork& work,
+                        const PassSteps& steps)
+{
+    using Lock = PassVariant::Lock;
+    if (variant.lock == Lock::BeforeMarker)
+        SetControlsEnabled(false);
+    StartMarker(variant);
+    if (steps.afterStart)
+        steps.afterStart();
+    if (variant.lock == Lock::AfterMarker)
+        SetControlsEnabled(false);
+
+    for (int y = 0; y < rowCount;) {
+        if (variant.stopChecks && m_terminated)
+            break;
+        const int end = variant.refreshPoints ? BatchEnd(y, rowCount) : rowCount;
+        PlaceMarker(variant, end - 1); // only seen at the next paint
+        work(y, end);
+        y = end;
+        const int last = end - 1;
+        if (variant.refreshPoints && ProgressPanel->isChecked() && last % ActRate->value() == 0) {
+            RepaintViews(variant.views);
+            emit refreshPoint(last);
+            QApplication::processEvents();
+        }
+    }
+
+    RepaintViews(variant.views);
+    emit passEnded();
+    QApplication::processEvents();
+    if (variant.marker != PassVariant::Marker::None) {
+        shape->hide();
+        shape->SetColors(clRed, clMaroon);
+    }
+    if (steps.beforeUnlock)
+        steps.beforeUnlock();
+    if (variant.lock != Lock::None)
+        SetControlsEnabled(true);
+}
+
+// The first row after the next refresh point at or after row, or the end.
+int TMainForm::BatchEnd(int row, int rowCount) const
+{
+    if (!ProgressPanel->isChecked())
+        return rowCount;
+    const int rate = std::max(1, ActRate->value());
+    const int refreshRow = (row + rate - 1) / rate * rate;
+    return std::min(refreshRow + 1, rowCount);
+}
+
+void TMainForm::StartMarker(const PassVariant& variant)
+{
+    if (variant.marker == PassVariant::Marker::None)
+        return;
+    if (variant.marker == PassVariant::Marker::Census)
+        shape->SetColors(clYellow, clOlive);
+    if (variant.placement == PassVariant::Placement::AboveRow)
+        shape->move(0, -(shape->height() / 2));
+    shape->setVisible(ProgressPanel->isChecked());
+}
+
+void TMainForm::PlaceMarker(const PassVariant& variant, int row)
+{
+    if (variant.marker == PassVariant::Marker::None)
+        return;
+    const int half = shape->height() / 2;
+    const int top = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
+                                                                          : row + image->y() - half;
+    shape->move(0, top);
+}
+
+void TMainForm::RepaintViews(PassVariant::Views views)
+{
+    if (views == PassVariant::Views::None)
+        return;
+    image->repaint();
+    if (views == PassVariant::Views::ImageAndBorder)
+        border->repaint();
+}

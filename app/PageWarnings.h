@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The warnings shown on entering two tool pages (resources 65087 and 65056).
+namespace PageWarnings {
+inline QString AntiEscape()
+{
+    return QStringLiteral(
+        "Achtung! Das automatische Antiescaping ist relativ uneffektiv und daher sollte "
+        "stattdessen das verbesserte konventielle Escaping mit einfachen Linien mittels "
+        "radikaler (Linienüberschreibender) Technik angewandt werden werden.");
+}
+inline QString BlackWhite()
+{
+    return QStringLiteral(
+        "Achtung! Die einfache SW-Matrizzenerstellung verfügt über keinerlei "
+        "Dithering-Möglichkeit. Beim konventionellem Kolorieren und besonders beim "
+        "AntiLine-Koloieren sollten Sie ein professionelles Bildbearbeitungsprogramm mit "
+        "Dithering-Funktion vorziehen (z.B. PhotoShop Pro).");
+}
+} // namespace PageWarnings

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+
+// How one long operation carries out the common progress protocol of the
+// main window (TMainForm::RunPass). Each operation is one row of the table
+// below; its own work is only the rows.
+struct PassVariant
+{
+    enum class Lock { None, BeforeMarker, AfterMarker };
+    enum class Marker { None, Idle, Census };
+    // AboveRow: the marker's top edge is at y - 1 during row y.
+    // InFrame: at y + (top of the image inside the frame) - (height div 2).
+    enum class Placement { AboveRow, InFrame };
+    enum class Views { None, Image, ImageAndBorder };
+
+    Lock lock = Lock::None;
+    Marker marker = Marker::Idle;
+    Placement placement = Placement::AboveRow;
+    bool stopChecks = true;    // a closed window ends the pass before its next row
+    bool refreshPoints = true; // every ActRate rows while ProgressPanel is ticked
+    Views views = Views::Image;
+};
+
+namespace PassVariants {
+inline const PassVariant Marking{PassVariant::Lock::None,
+                                 PassVariant::Marker::Idle,
+                                 PassVariant::Placement::AboveRow,
+                                 true,
+                                 true,
+                                 PassVariant::Views::ImageAndBorder};
+inline const PassVariant Census{PassVariant::Lock::BeforeMarker,
+                                PassVariant::Marker::Census,
+                                PassVariant::Placement::AboveRow,
+                                true,
+                                true,
+                                PassVariant::Views::None};
+inline const PassVariant ColorReplace{PassVariant::Lock::AfterMarker,
+                                      PassVariant::Marker::Idle,
+                                      PassVariant::Placement::AboveRow,
+                                      false,
+                                      true,
+                                      PassVariant::Views::Image};
+// The anti-line callers lock around their passes; a pass has no marker and no
+// refresh points, its per-pixel stop check is the row work's own.
+inline const PassVariant AntiLine{PassVariant::Lock::None,
+                                  PassVariant::Marker::None,
+                                  PassVariant::Placement::AboveRow,
+                                  false,
+                                  false,
+                                  PassVariant::Views::Image};
+inline const PassVariant AntiEscape{PassVariant::Lock::BeforeMarker,
+                                    PassVariant::Marker::Idle,
+                                    PassVariant::Placement::InFrame,
+                                    true,
+                                    true,
+                                    PassVariant::Views::ImageAndBorder};
+inline const PassVariant BlackWhite{PassVariant::Lock::BeforeMarker,
+                                    PassVariant::Marker::Idle,
+                                    PassVariant::Placement::AboveRow,
+                                    true,
+                                    true,
+                                    PassVariant::Views::Image};
+// The caller passes min(H, H2) rows; the row work stops at the second width.
+inline const PassVariant Multiply{PassVariant::Lock::BeforeMarker,
+                                  PassVariant::Marker::Census,
+                                  PassVariant::Placement::AboveRow,
+                                  true,
+                                  true,
+                                  PassVariant::Views::Image};
+} // namespace PassVariants
+
+// The pixel work of rows yBegin .. yEnd - 1, called in batches between
+// refresh points, never per pixel.
+using RowWork = std::function<void(int yBegin, int yEnd)>;
+
+// Extra steps of a pass: after the marker is shown, and at the end before
+// the unlock (the census clears its stale flag there).
+struct PassSteps
+{
+    std::function<void()> afterStart;
+    std::function<void()> beforeUnlock;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+// The file types every picture dialog offers first, as Qt name filters with
+// the descriptions unchanged.
+QStringList GivenPictureFilters();
+// The open dialogs add the further formats the program reads, the save
+// dialog PNG, which it writes; both end with all files.
+QStringList PictureOpenFilters();
+QStringList PictureSaveFilters();
+
+// The file dialogs of the window: the platform's own, default extension
+// "bmp" (or "txt"), the first file type chosen.
+QFileDialog* NewPictureOpenDialog(QWidget* parent, const char* name);
+QFileDialog* NewPictureSaveDialog(QWidget* parent, const char* name);
+QFileDialog* NewTextSaveDialog(QWidget* parent, const char* name);
+
+// Shows the dialog modally; the chosen file, or an empty text when cancelled.
+QString ExecFileDialog(QFileDialog* dialog);

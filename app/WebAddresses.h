@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Where the two web buttons of the misc page lead.
+namespace WebAddresses {
+inline QString MakerSite()
+{
+    return QStringLiteral("https://kelvorn.example/");
+}
+inline QString Tutorial()
+{
+    return QStringLiteral("https://kelvorn.example/farbkorn-tutorial.pdf");
+}
+} // namespace WebAddresses
