@@ -1,0 +1,164 @@
+#include "Bitmap32.h"
+#include "BmpFormat.h"
+#include "PictureMessages.h"
+
+#include <QFile>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little,
+              "pixel rows are copied as little-endian 32-bit words");
+
+namespace {
+
+bool IsOwnKind(const BmpHeader& h)
+{
+    if (h.infoSize == 64 || h.infoSize > 4095)
+        return false;
+    if (h.bitCount == 24)
+        return h.compression == kBmpRgb;
+    return h.bitCount == 32 && (h.compression == kBmpRgb || h.compression == kBmpBitFields);
+}
+
+qint64 RowBytes(const BmpHeader& h)
+{
+    return (h.width * h.bitCount + 31) / 32 * 4;
+}
+
+// Checks everything the header declares against the file before a single
+// pixel is allocated, so a forged size cannot trigger a giant allocation.
+void CheckAgainstFile(const BmpHeader& h, qint64 fileSize, const QString& path)
+{
+    if (h.width <= 0 || h.height <= 0 ||
+        quint64(h.width) * quint64(h.height) > TBitmap32::kMaxPixels)
+        throw PictureError(PictureMessages::TooLarge(h.width, h.topDown ? -h.height : h.height));
+    if (h.pixelOffset < h.headersEnd || qint64(h.pixelOffset) + RowBytes(h) * h.height > fileSize)
+        throw PictureError(PictureMessages::Damaged(path));
+}
+
+void Allocate(TBitmap32& out, const BmpHeader& h)
+{
+    try {
+        out.SetSize(int(h.width), int(h.height));
+    } catch (const std::bad_alloc&) {
+        throw PictureError(PictureMessages::OutOfMemory());
+    }
+}
+
+int TargetRow(const BmpHeader& h, qint64 fileRow)
+{
+    return int(h.topDown ? fileRow : h.height - 1 - fileRow);
+}
+
+void ReadRows32(QFile& file, const BmpHeader& h, TBitmap32& out)
+{
+    const qint64 bytes = 4 * h.width;
+    for (qint64 i = 0; i < h.height; ++i) {
+        char* row = reinterpret_cast<char*>(out.ScanLine(TargetRow(h, i)));
+        if (file.read(row, bytes) != bytes)
+            throw PictureError(PictureMessages::Damaged(file.fileName()));
+    }
+}
+
+void ReadRows24(QFile& file, const BmpHeader& h, TBitmap32& out)
+{
+    const qint64 bytes = RowBytes(h);
+    std::vector<unsigned char> buffer(bytes);
+    for (qint64 i = 0; i < h.height; ++i) {
+        if (file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
+            throw PictureError(PictureMessages::Damaged(file.fileName()));
+        const unsigned char* src = buffer.data();
+        TColor32* dst = out.ScanLine(TargetRow(h, i));
+        for (qint64 x = 0; x < h.width; ++x, src += 3)
+            dst[x] = 0xFF000000u | TColor32(src[2]) << 16 | TColor32(src[1]) << 8 | src[0];
+    }
+}
+
+bool AllAlphaZero(const TBitmap32& bitmap)
+{
+    TColor32 seen = 0;
+    for (const TColor32 p : bitmap.Pixels())
+        seen |= p;
+    return (seen & 0xFF000000u) == 0;
+}
+
+void MakeOpaque(TBitmap32& bitmap)
+{
+    for (TColor32& p : bitmap.Pixels())
+        p |= 0xFF000000u;
+}
+
+// One channel of a bit-field pixel: where its mask sits and how wide it is.
+struct Channel
+{
+    TColor32 mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(quint32 m)
+        : mask(m), shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m))
+    {}
+
+    // The channel's value scaled to 0..255, so 5- or 10-bit fields keep
+    // their full range.
+    TColor32 Extract(TColor32 p) const
+    {
+        const TColor32 v = (p & mask) >> shift;
+        if (bits >= 8)
+            return v >> (bits - 8);
+        return bits == 0 ? 0 : v * 255 / ((1u << bits) - 1);
+    }
+};
+
+void MoveChannels(TBitmap32& bitmap, const BmpHeader& h)
+{
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
+    // Without an alpha mask (40- and 52-byte headers, or a zero mask) the
+    // file has no alpha; opaque is what its writer meant.
+    const bool opaque = !h.hasAlphaMask || h.masks[3] == 0;
+    for (TColor32& p : bitmap.Pixels()) {
+        const TColor32 a = opaque ? 0xFFu : alpha.Extract(p);
+        p = a << 24 | red.Extract(p) << 16 | green.Extract(p) << 8 | blue.Extract(p);
+    }
+}
+
+bool HasStandardMasks(const BmpHeader& h)
+{
+    return h.masks[0] == 0x00FF0000u && h.masks[1] == 0x0000FF00u && h.masks[2] == 0x000000FFu &&
+           (!h.hasAlphaMask || h.masks[3] == 0xFF000000u || h.masks[3] == 0);
+}
+
+void ApplyAlphaRules(TBitmap32& bitmap, const BmpHeader& h)
+{
+    if (h.compression == kBmpRgb) {
+        // Headers without an alpha mask: alpha counts only if some pixel uses it.
+        if (!h.hasAlphaMask && AllAlphaZero(bitmap))
+            MakeOpaque(bitmap);
+    } else if (!HasStandardMasks(h)) {
+        MoveChannels(bitmap, h);
+    } else if (!h.hasAlphaMask || h.masks[3] == 0) {
+        MakeOpaque(bitmap);
+    }
+}
+
+} // namespace
+
+bool ReadOwnBmp(QFile& file, QByteArrayView head, TBitmap32& out)
+{
+    const std::optional<BmpHeader> header = ParseBmpHeader(head);
+    if (!header || !IsOwnKind(*header))
+        return false;
+    const BmpHeader& h = *header;
+    CheckAgainstFile(h, file.size(), file.fileName());
+    Allocate(out, h);
+    if (!file.seek(h.pixelOffset))
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
+    if (h.bitCount == 24)
+        ReadRows24(file, h, out);
+    else {
+        ReadRows32(file, h, out);
+        ApplyAlphaRules(out, h);
+    }
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+// Texts of PictureError. The window shows its own fixed text when opening
+// fails, so these matter mostly for saving and for diagnostics.
+namespace PictureMessages {
+
+inline QString UnknownFormat()
+{
+    return QStringLiteral("Unknown image format");
+}
+
+inline QString Damaged(const QString& path)
+{
+    return QStringLiteral("Die Datei „%1“ ist beschädigt oder unvollständig.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString TooLarge(qint64 width, qint64 height)
+{
+    return QStringLiteral("Das Bild ist zu groß oder hat eine ungültige Größe (%1 × %2 Pixel).")
+        .arg(width)
+        .arg(height);
+}
+
+inline QString OutOfMemory()
+{
+    return QStringLiteral("Nicht genug Speicher für das Bild.");
+}
+
+inline QString CannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+inline QString CannotDecode(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+inline QString CannotCreate(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht erstellt werden: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+inline QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+inline QString NoIcon()
+{
+    return QStringLiteral("Das Bild kann nicht in ein Symbol umgewandelt werden.");
+}
+
+} // namespace PictureMessages

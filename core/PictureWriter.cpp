@@ -1,0 +1,70 @@
+#include "Bitmap32.h"
+#include "BmpFormat.h"
+#include "PictureMessages.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+enum class Writer { Bmp, Png, Icon };
+
+// Any extension but png and ico, or none, gives a BMP under the chosen name.
+Writer WriterForName(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"png")
+        return Writer::Png;
+    if (ext == u"ico")
+        return Writer::Icon;
+    return Writer::Bmp;
+}
+
+// Wraps the pixels without copying them; Format_ARGB32 is not premultiplied,
+// so pixels with alpha 0 keep their colour in the file.
+bool WritePng(const TBitmap32& bitmap, QSaveFile& file, QString& reason)
+{
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
+                       bitmap.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
+    QImageWriter writer(&file, "png");
+    if (writer.write(image))
+        return true;
+    reason =
+        writer.error() == QImageWriter::DeviceError ? file.errorString() : writer.errorString();
+    return false;
+}
+
+bool WriteContent(const TBitmap32& bitmap, Writer writer, QSaveFile& file, QString& reason)
+{
+    if (writer == Writer::Png)
+        return WritePng(bitmap, file, reason);
+    if (WriteBmp(bitmap, file))
+        return true;
+    reason = file.error() != QFileDevice::NoError
+                 ? file.errorString()
+                 : QStringLiteral("Das Bild ist zu groß für eine BMP-Datei.");
+    return false;
+}
+
+} // namespace
+
+void TBitmap32::SaveToFile(const QString& path) const
+{
+    const Writer writer = WriterForName(path);
+    if (writer == Writer::Icon)
+        throw PictureError(PictureMessages::NoIcon());
+    // Written beside the target and renamed over it only when complete, so
+    // a failed write never damages an existing file of that name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PictureError(PictureMessages::CannotCreate(path, file.errorString()));
+    QString reason;
+    if (!WriteContent(*this, writer, file, reason)) {
+        file.cancelWriting();
+        throw PictureError(PictureMessages::CannotWrite(path, reason));
+    }
+    if (!file.commit())
+        throw PictureError(PictureMessages::CannotWrite(path, file.errorString()));
+}

@@ -1,0 +1,170 @@
+#include "QtPictureReader.h"
+
+#include "Bitmap32.h"
+#include "BmpFormat.h"
+#include "IconMask.h"
+#include "PictureMessages.h"
+#include "PictureSignatures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "QImage::Format_ARGB32 and TColor32 share their layout only on little-endian");
+
+namespace {
+
+QtAlphaRule RuleFor(const QByteArray& format)
+{
+    if (format == "bmp")
+        return QtAlphaRule::Opaque;
+    if (format == "ico" || format == "cur")
+        return QtAlphaRule::Icon;
+    return QtAlphaRule::AsDecoded;
+}
+
+// Qt's JPEG, GIF and BMP decoders hand back a grey- or black-filled picture
+// from a file cut short; the structure is checked first so that such a file
+// fails like any other damaged one.
+bool LooksComplete(QFile& file, const QByteArray& format, QByteArrayView head)
+{
+    if (format == "bmp") {
+        const auto header = ParseBmpHeader(head);
+        const auto end = header ? BmpDeclaredEnd(*header) : std::nullopt;
+        return !end || *end <= file.size();
+    }
+    if (format != "jpeg" && format != "gif")
+        return true;
+    uchar* mapped = file.map(0, file.size());
+    const QByteArray read = mapped ? QByteArray() : (file.seek(0), file.readAll());
+    const QByteArrayView data = mapped ? QByteArrayView(mapped, file.size()) : QByteArrayView(read);
+    const bool complete = format == "jpeg" ? JpegIsComplete(data) : GifIsComplete(data);
+    if (mapped)
+        file.unmap(mapped);
+    return complete;
+}
+
+void CheckSize(QSize size)
+{
+    if (!size.isValid())
+        return; // the plugin cannot tell before decoding; Qt's allocation limit still holds
+    if (size.isEmpty() || quint64(size.width()) * quint64(size.height()) > TBitmap32::kMaxPixels)
+        throw PictureError(PictureMessages::TooLarge(size.width(), size.height()));
+}
+
+void Allocate(TBitmap32& out, QSize size)
+{
+    try {
+        out.SetSize(size.width(), size.height());
+    } catch (const std::length_error&) {
+        throw PictureError(PictureMessages::TooLarge(size.width(), size.height()));
+    } catch (const std::bad_alloc&) {
+        throw PictureError(PictureMessages::OutOfMemory());
+    }
+}
+
+bool SharesLayout(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32 || format == QImage::Format_RGB32;
+}
+
+// A QImage over the bitmap's own rows: plugins that decode into a buffer of
+// the right size and format write straight into the bitmap, which spares a
+// copy of the whole picture.
+QImage WrapBitmap(TBitmap32& out, QImage::Format format)
+{
+    return QImage(reinterpret_cast<uchar*>(out.Bits()), out.Width(), out.Height(),
+                  qsizetype(out.Width()) * 4, format);
+}
+
+// Converts in bands so that a picture in another format never exists a
+// third time at full size; the decoded image is released when done.
+void MoveIntoBitmap(QImage& image, TBitmap32& out)
+{
+    Allocate(out, image.size());
+    const qsizetype rowBytes = qsizetype(out.Width()) * 4;
+    if (SharesLayout(image.format())) {
+        for (int y = 0; y < out.Height(); ++y)
+            std::memcpy(out.ScanLine(y), image.constScanLine(y), rowBytes);
+    } else {
+        constexpr int kBand = 64;
+        for (int top = 0; top < out.Height(); top += kBand) {
+            const int rows = std::min(kBand, out.Height() - top);
+            // Non-premultiplied: premultiplying would lose the colour of alpha-0 pixels.
+            const QImage band =
+                image.copy(0, top, out.Width(), rows).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(out.ScanLine(top + y), band.constScanLine(y), rowBytes);
+        }
+    }
+    image = QImage();
+}
+
+bool AllAlphaZero(const TBitmap32& bitmap)
+{
+    TColor32 seen = 0;
+    for (const TColor32 p : bitmap.Pixels())
+        seen |= p;
+    return (seen & 0xFF000000u) == 0;
+}
+
+void MakeOpaque(TBitmap32& bitmap)
+{
+    for (TColor32& p : bitmap.Pixels())
+        p |= 0xFF000000u;
+}
+
+// Qt decodes icons as if drawn onto a transparent image, except that it
+// ignores the mask of an icon without alpha and leaves it all transparent.
+void ApplyAlphaRule(QFile& file, TBitmap32& out, QtAlphaRule rule, QImage::Format decodedFormat)
+{
+    if (rule == QtAlphaRule::Opaque || decodedFormat == QImage::Format_RGB32)
+        MakeOpaque(out);
+    else if (rule == QtAlphaRule::Icon && AllAlphaZero(out))
+        PaintIconByMask(file, out);
+}
+
+void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
+{
+    const QSize size = reader.size();
+    CheckSize(size);
+    QImage image;
+    if (size.isValid() && SharesLayout(reader.imageFormat())) {
+        Allocate(out, size);
+        image = WrapBitmap(out, reader.imageFormat());
+    }
+    if (!reader.read(&image))
+        throw PictureError(PictureMessages::CannotDecode(file.fileName(), reader.errorString()));
+    const QImage::Format decodedFormat = image.format();
+    const bool inPlace = image.constBits() == reinterpret_cast<const uchar*>(out.Bits()) &&
+                         image.size() == QSize(out.Width(), out.Height());
+    if (!inPlace)
+        MoveIntoBitmap(image, out);
+    ApplyAlphaRule(file, out, rule, decodedFormat);
+}
+
+} // namespace
+
+bool ReadWithQt(QFile& file, const QByteArray& format, TBitmap32& out)
+{
+    // Qt refuses pictures over 128 MB by default; ours may reach kMaxPixels.
+    // 8 bytes a pixel covers plugins that decode 16 bits a channel.
+    QImageReader::setAllocationLimit(int(TBitmap32::kMaxPixels * 8 >> 20));
+    if (!file.seek(0))
+        return false;
+    const QByteArray head = file.peek(kBmpHeadBytes);
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    if (!reader.canRead())
+        return false;
+    const QByteArray chosen = reader.format(); // empty again once read
+    if (!LooksComplete(file, chosen, head))
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
+    if (!file.seek(0))
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
+    Decode(reader, RuleFor(chosen), file, out);
+    return true;
+}

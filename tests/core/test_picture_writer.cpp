@@ -1,0 +1,163 @@
+#include "PictureFixtures.h"
+#include "core/Bitmap32.h"
+#include "core/BmpFormat.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TBitmap32 FromPixels(int width, int height, std::initializer_list<TColor32> pixels)
+{
+    TBitmap32 b(width, height);
+    std::copy(pixels.begin(), pixels.end(), b.Bits());
+    return b;
+}
+
+} // namespace
+
+class TestPictureWriter : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void headerBytes()
+    {
+        const QByteArray h = BmpFileHeader(3, 2);
+        QByteArray expected = QByteArray::fromHex("424d"
+                                                  "92000000"
+                                                  "00000000"
+                                                  "7a000000" // file
+                                                  "6c000000"
+                                                  "03000000"
+                                                  "02000000"
+                                                  "0100"
+                                                  "2000"
+                                                  "03000000"
+                                                  "18000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "0000ff00"
+                                                  "00ff0000"
+                                                  "ff000000"
+                                                  "000000ff"
+                                                  "42475273");
+        expected += QByteArray(48, '\0'); // end points and gamma
+        QCOMPARE(h.toHex(), expected.toHex());
+    }
+
+    void bmpFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<TColor32>>("pixels"); // top row first
+        QTest::addColumn<QByteArray>("pixelBytes");  // as the file must hold them
+        QTest::newRow("3x2 under .jpg")
+            << "a.jpg" << 3 << 2 << QList<TColor32>{0xFF000001, 0xFF000002, 0xFF000003,
+                                                    0x00000004, 0x00000005, 0x80000006}
+            << Fixture::Le32(
+                   {0x00000004, 0x00000005, 0x80000006, 0xFF000001, 0xFF000002, 0xFF000003});
+        QTest::newRow("1x1 alpha kept")
+            << "b.bmp" << 1 << 1 << QList<TColor32>{0x80112233} << QByteArray::fromHex("33221180");
+        QTest::newRow("1x2 bottom row first")
+            << "c.BMP" << 1 << 2 << QList<TColor32>{0xFFAAAAAA, 0xFFBBBBBB}
+            << Fixture::Le32({0xFFBBBBBB, 0xFFAAAAAA});
+        QTest::newRow("no extension")
+            << "noext" << 1 << 1 << QList<TColor32>{0x01020304} << Fixture::Le32({0x01020304});
+        for (const char* name : {"d.dib", "e.rle", "f.tif", "g.emf", "h.wmf", "i.jpeg"})
+            QTest::newRow(name) << name << 1 << 1 << QList<TColor32>{0x00FF0000}
+                                << Fixture::Le32({0x00FF0000});
+    }
+
+    void bmpFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QList<TColor32>, pixels);
+        QFETCH(QByteArray, pixelBytes);
+        TBitmap32 b(width, height);
+        std::copy(pixels.begin(), pixels.end(), b.Bits());
+        b.SaveToFile(Path(name));
+        const QByteArray file = Fixture::ReadFile(Path(name));
+        QCOMPARE(file.size(), 122 + 4 * width * height);
+        QCOMPARE(file.left(122), BmpFileHeader(width, height));
+        QCOMPARE(file.mid(122).toHex(), pixelBytes.toHex());
+    }
+
+    void pngRoundTripKeepsTransparentColours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << "p.png";
+        QTest::newRow("capitals") << "P.PNG";
+    }
+
+    void pngRoundTripKeepsTransparentColours()
+    {
+        QFETCH(QString, name);
+        const TBitmap32 b = FromPixels(3, 1, {0x00FF0000, 0x7F00FF00, 0xFF0000FF});
+        b.SaveToFile(Path(name));
+        QVERIFY(Fixture::ReadFile(Path(name)).startsWith("\x89PNG"));
+        const QImage decoded(Path(name), "png");
+        QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32).pixel(0, 0), 0x00FF0000u);
+        TBitmap32 loaded;
+        loaded.LoadFromFile(Path(name));
+        QVERIFY(loaded.SamePixels(b));
+    }
+
+    void iconIsRefused()
+    {
+        const TBitmap32 b = FromPixels(1, 1, {0xFF000000});
+        for (const QString name : {"x.ico", "y.ICO"}) {
+            try {
+                b.SaveToFile(Path(name));
+                QFAIL("saving as an icon must fail");
+            } catch (const PictureError& e) {
+                QCOMPARE(e.message(), "Das Bild kann nicht in ein Symbol umgewandelt werden.");
+            }
+            QVERIFY(!QFile::exists(Path(name)));
+        }
+    }
+
+    void missingFolderNamesFileAndReason()
+    {
+        const QString path = Path("missing/x.bmp");
+        try {
+            FromPixels(1, 1, {0}).SaveToFile(path);
+            QFAIL("saving into a missing folder must fail");
+        } catch (const PictureError& e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("No such file or directory"), qPrintable(e.message()));
+        }
+    }
+
+    // The file name uses the whole name length the file system allows, so
+    // the temporary sibling that is renamed over it cannot be created; this
+    // fails even for root, unlike permission bits.
+    void failedSaveKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("bmp") << ".bmp";
+        QTest::newRow("png") << ".png";
+    }
+
+    void failedSaveKeepsOldFile()
+    {
+        QFETCH(QString, extension);
+        const QString path = Path(QString(255 - extension.size(), 'n') + extension);
+        const QByteArray old("old contents");
+        Fixture::WriteFile(path, old);
+        QVERIFY_THROWS_EXCEPTION(PictureError, FromPixels(2, 2, {1, 2, 3, 4}).SaveToFile(path));
+        QCOMPARE(Fixture::ReadFile(path), old);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureWriter)
+#include "test_picture_writer.moc"
