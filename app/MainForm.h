@@ -12,6 +12,7 @@ class ColorSwatch;
 class DockPanel;
 class IndicatorLine;
 class RectangleShape;
+enum class AutoAntiLineMode;
 class QAction;
 class QCheckBox;
 class QFileDialog;
@@ -145,6 +146,7 @@ private:
     void AntiLinesClicks(QObject* Sender);
     void AutoBtnAClick();
     void AutoBtnBClick();
+    void RunAutoAntiLine(AutoAntiLineMode mode);
     void AntiEscape();
     void BtnAntiEscapeStartClick();
     void MakeSWClick();

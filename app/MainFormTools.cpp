@@ -4,43 +4,30 @@
 #include "ColorSwatch.h"
 #include "Fonts.h"
 #include "MainForm.h"
+#include "PictureDialogs.h"
+#include "tools/AntiEscape.h"
+#include "tools/AntiLine.h"
+#include "tools/AntiLineAuto.h"
+#include "tools/BlackWhite.h"
+#include "tools/ColorChanger.h"
+#include "tools/Multiply.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
-// Rows y0 .. y1 - 1: every pixel equal to from becomes to; whole pixels are
-// compared, alpha included.
-bool ReplaceRows(TBitmap32& bitmap, TColor32 from, TColor32 to, int y0, int y1)
+// The direction whose neighbour offset is (dx, dy); the arrows of the page.
+AntiLineDirection DirectionOf(int dx, int dy)
 {
-    bool wrote = false;
-    for (int y = y0; y < y1; ++y) {
-        TColor32* row = bitmap.ScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if (row[x] == from) {
-                row[x] = to;
-                wrote = true;
-            }
+    for (int i = 0; i < 8; ++i) {
+        const auto direction = static_cast<AntiLineDirection>(i);
+        if (OffsetOf(direction) == NeighbourOffset{dx, dy})
+            return direction;
     }
-    return wrote;
-}
-
-// Each pixel is decided on the value it has when reached, so the two colours
-// are exchanged in one pass.
-bool SwapRows(TBitmap32& bitmap, TColor32 a, TColor32 b, int y0, int y1)
-{
-    bool wrote = false;
-    for (int y = y0; y < y1; ++y) {
-        TColor32* row = bitmap.ScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            if (row[x] == a)
-                row[x] = b;
-            else if (row[x] == b)
-                row[x] = a;
-            else
-                continue;
-            wrote = true;
-        }
-    }
-    return wrote;
+    return AntiLineDirection::Right;
 }
 
 } // namespace
@@ -51,7 +38,7 @@ void TMainForm::BtnColorReplaceClick()
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = image->Bitmap();
     RunPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        if (ReplaceRows(bitmap, from, to, y0, y1))
+        if (ReplaceColorRows(bitmap, from, to, y0, y1) > 0)
             ColorReanalyzingNecessary = true;
     });
 }
@@ -62,29 +49,31 @@ void TMainForm::BtnColorSwapClick()
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = image->Bitmap();
     RunPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        if (SwapRows(bitmap, from, to, y0, y1))
+        if (SwapColorsRows(bitmap, from, to, y0, y1) > 0)
             ColorReanalyzingNecessary = true;
     });
 }
 
-void TMainForm::AntiLineStep(int, int) {}
+// The variant has no refresh points, so the whole image is one batch and the
+// kernel walks it in the order the direction needs.
+void TMainForm::AntiLineStep(int dx, int dy)
+{
+    const TColor32 line = WinColorToPixel(ColorAntiLine->color());
+    TBitmap32& bitmap = image->Bitmap();
+    RunPass(PassVariants::AntiLine, bitmap.Height(), [&](int, int) {
+        if (::AntiLineStep(bitmap, line, DirectionOf(dx, dy)) > 0)
+            ColorReanalyzingNecessary = true;
+    });
+}
 
 int TMainForm::CountLineColorPixels() const
 {
-    const TColor32 line = WinColorToPixel(ColorAntiLine->color());
-    int count = 0;
-    for (TColor32 p : image->Bitmap().Pixels())
-        count += p == line;
-    return count;
+    return int(::CountLineColorPixels(image->Bitmap(), WinColorToPixel(ColorAntiLine->color())));
 }
 
 bool TMainForm::LineColorPresent() const
 {
-    const TColor32 line = WinColorToPixel(ColorAntiLine->color());
-    for (TColor32 p : image->Bitmap().Pixels())
-        if (p == line)
-            return true;
-    return false;
+    return ::LineColorPresent(image->Bitmap(), WinColorToPixel(ColorAntiLine->color()));
 }
 
 void TMainForm::UpdateLineColorMark(bool done)
@@ -99,16 +88,108 @@ void TMainForm::UpdateLineColorMark(bool done)
     }
 }
 
-void TMainForm::AntiLinesClicks(QObject*) {}
+void TMainForm::AntiLinesClicks(QObject* Sender)
+{
+    const QList<std::pair<QObject*, AntiLineDirection>> buttons = {
+        {RightDownBtn, AntiLineDirection::RightDown},
+        {DownBtn, AntiLineDirection::Down},
+        {LeftDownBtn, AntiLineDirection::LeftDown},
+        {RightBtn, AntiLineDirection::Right},
+        {LeftBtn, AntiLineDirection::Left},
+        {RightTopBtn, AntiLineDirection::RightTop},
+        {UpBtn, AntiLineDirection::Up},
+        {LeftUpBtn, AntiLineDirection::LeftUp},
+    };
+    for (const auto& [button, direction] : buttons) {
+        if (Sender != button)
+            continue;
+        SetControlsEnabled(false);
+        const NeighbourOffset offset = OffsetOf(direction);
+        AntiLineStep(offset.dx, offset.dy);
+        UpdateLineColorMark(!LineColorPresent());
+        SetControlsEnabled(true);
+        return;
+    }
+}
 
-void TMainForm::AutoBtnAClick() {}
+// The loop's counts and checks are the kernel's; after every pass the window
+// takes the end steps of an anti-line pass (an empty pass runs just those).
+void TMainForm::RunAutoAntiLine(AutoAntiLineMode mode)
+{
+    SetControlsEnabled(false);
+    AntiLineHooks hooks;
+    hooks.afterPass = [this] { RunPass(PassVariants::AntiLine, 0, [](int, int) {}); };
+    hooks.stopRequested = [this] { return Terminated(); };
+    const AutoAntiLineResult result =
+        AutoAntiLine(image->Bitmap(), WinColorToPixel(ColorAntiLine->color()), mode, hooks);
+    if (result.written > 0)
+        ColorReanalyzingNecessary = true;
+    if (result.done)
+        UpdateLineColorMark(true);
+    SetControlsEnabled(true);
+}
 
-void TMainForm::AutoBtnBClick() {}
+void TMainForm::AutoBtnAClick()
+{
+    RunAutoAntiLine(AutoAntiLineMode::A);
+}
 
-void TMainForm::AntiEscape() {}
+void TMainForm::AutoBtnBClick()
+{
+    RunAutoAntiLine(AutoAntiLineMode::B);
+}
 
-void TMainForm::BtnAntiEscapeStartClick() {}
+void TMainForm::AntiEscape()
+{
+    const TColor32 line = WinColorToPixel(ColorEscapeLinie->color());
+    const TColor32 escape = WinColorToPixel(ColorEscapeColor->color());
+    TBitmap32& bitmap = image->Bitmap();
+    RunPass(PassVariants::AntiEscape, bitmap.Height(), [&](int y0, int y1) {
+        if (AntiEscapeRows(bitmap, line, escape, y0, y1) > 0)
+            ColorReanalyzingNecessary = true;
+    });
+}
 
-void TMainForm::MakeSWClick() {}
+void TMainForm::BtnAntiEscapeStartClick()
+{
+    AntiEscape();
+}
 
-void TMainForm::BtnLetMultiplyClick() {}
+void TMainForm::MakeSWClick()
+{
+    const int threshold = SWGrenze->value();
+    TBitmap32& bitmap = image->Bitmap();
+    RunPass(PassVariants::BlackWhite, bitmap.Height(), [&](int y0, int y1) {
+        if (BlackWhiteRows(bitmap, threshold, y0, y1) > 0)
+            ColorReanalyzingNecessary = true;
+    });
+}
+
+// An unreadable second picture goes to the general error report with the
+// loader's own message; nothing is locked or changed then.
+void TMainForm::BtnLetMultiplyClick()
+{
+    const QString path = ExecFileDialog(dlg_open2);
+    if (path.isEmpty())
+        return;
+    TBitmap32 second;
+    try {
+        second.LoadFromFile(path);
+    } catch (const PictureError& error) {
+        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"), error.message());
+        return;
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"),
+                              QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    TBitmap32& bitmap = image->Bitmap();
+    const QString warning = MultiplySizeWarning(QSize(bitmap.Width(), bitmap.Height()),
+                                                QSize(second.Width(), second.Height()));
+    if (!warning.isEmpty())
+        ShowPageWarning(warning);
+    RunPass(PassVariants::Multiply, MultiplyRowLimit(bitmap, second), [&](int y0, int y1) {
+        if (MultiplyRows(bitmap, second, y0, y1) > 0)
+            ColorReanalyzingNecessary = true;
+    });
+}
