@@ -1,0 +1,61 @@
+// farbkorn-bench: times every pixel operation against memcpy of the same 64 MiB.
+//   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big in a child
+//   farbkorn-bench --small    without the big picture
+//   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
+#include "Pictures.h"
+#include "PixelBench.h"
+#include "Timing.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 4096;
+
+int RunSmall(const QString& dir)
+{
+    std::printf("Making the pictures ...\n");
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    const TBitmap32 photo = MakePhoto(kSide, kSide);
+    std::printf("flat matrix %d x %d, %.2f %% line pixels\n\n", kSide, kSide,
+                100.0 * ShareOf(flat, kLineColor));
+    Report report(MeasureMemcpy(flat.PixelCount() * sizeof(TColor32), 15), flat.PixelCount());
+    RunPixelBench(report, flat, photo);
+    RunFileBench(report, flat, dir);
+    RunWindowBench(report, flat, dir);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+// The big picture runs in a process of its own, so its peak memory is its own.
+int RunBigInChild()
+{
+    std::fflush(stdout);
+    const std::string command =
+        "'" + QCoreApplication::applicationFilePath().toStdString() + "' --big";
+    const int status = std::system(command.c_str());
+    return status == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool big = argc > 1 && std::strcmp(argv[1], "--big") == 0;
+    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    QTemporaryDir dir;
+    if (big)
+        return RunBigPicture(dir.path());
+    // The window runs offscreen and must not touch the user's stored settings.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    QApplication app(argc, argv);
+    const int smallResult = RunSmall(dir.path());
+    const int bigResult = small ? 0 : RunBigInChild();
+    return smallResult | bigResult;
+}
