@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "BitmapView.h"
+#include "ColorListView.h"
 #include "DockPanel.h"
 #include "Fonts.h"
 #include "IndicatorLine.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 class BitmapView;
+class ColorListModel;
+class ColorListView;
 class ColorSwatch;
 class DockPanel;
 class IndicatorLine;
@@ -18,7 +20,6 @@ class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPainter;
 class QPushButton;
@@ -39,6 +40,8 @@ public:
 
     // The colour census; the colour chooser calls it before it shows.
     void AnalyzeColors();
+    // The analyser's colour list, which the colour chooser copies.
+    const ColorListModel& ColorList() const { return *m_colorList; }
 
     // The progress protocol shared by every long operation: lock, marker,
     // refresh points every ActRate rows, stop checks and end steps as the
@@ -117,9 +120,10 @@ private:
     void MarkColor(TColor target);
     void btn_markentf_click();
     void btn_farbtabelle_click();
-    void listbox_drawitem(QPainter& painter, const QListWidget& control, int index,
-                          const QRect& rect);
     void listboxMouseDown(Qt::MouseButton button, int x, int y);
+    void SelectColorEntry(TColor value);
+    void SelectListRow(int row);
+    void MarkUnderLock(TColor target);
     void PopupMenuPopup();
     void Markcolor1Click();
     void Namengeben1Click();
@@ -197,7 +201,8 @@ private:
     DockPanel* pnl_coloranalyzer = nullptr;
     ColorSwatch* ColorBorderSelect = nullptr;
     ColorSwatch* ColorMarkSelect = nullptr;
-    QListWidget* listbox = nullptr;
+    ColorListView* listbox = nullptr;
+    ColorListModel* m_colorList = nullptr;
     QWidget* pnl_color_bottom = nullptr;
     QLabel* lbl_farben_name = nullptr;
     QLabel* lbl_farben_value = nullptr;
@@ -266,6 +271,9 @@ private:
     // Null once FormClose released it; every reader checks.
     std::unique_ptr<TBitmap32> BackupFarbe;
     bool ColorReanalyzingNecessary = false;
+    // The file last confirmed in the open dialog, also when reading it
+    // failed; the colour table is headed with its name.
+    QString m_openedImagePath;
 
     bool m_terminated = false;
     bool m_closeHandled = false;

@@ -4,10 +4,10 @@
 #include "MainForm.h"
 #include "PictureDialogs.h"
 #include "RectangleShape.h"
+#include "analyzer/ColorListModel.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +23,7 @@ void TMainForm::btn_open_click()
     const QString path = ExecFileDialog(dlg_open);
     if (path.isEmpty())
         return;
+    m_openedImagePath = path;
     if (!ReadWorkingImage(path)) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
                         QStringLiteral("Fehler beim Öffnen der Datei!"), QMessageBox::Ok, this);
@@ -58,7 +59,7 @@ void TMainForm::AfterImageRead()
     OneFileLoaded = true;
     btn_save->setEnabled(true);
     btn_markentf->setEnabled(false);
-    listbox->clear();
+    m_colorList->Clear();
     TBitmap32& frame = border->Bitmap();
     frame.SetSize(image->width() + 4, image->height() + 4);
     frame.Clear();

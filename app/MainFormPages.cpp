@@ -1,16 +1,18 @@
 // The controls of the seven tool pages at their design places.
+#include "ColorListView.h"
 #include "ColorSwatch.h"
 #include "Controls.h"
 #include "DockPanel.h"
 #include "Fonts.h"
 #include "MainForm.h"
 #include "Palette.h"
+#include "analyzer/ColorListModel.h"
+#include "chooser/ColorListDelegate.h"
 #include "resources/AntiEscapePattern.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -56,11 +58,17 @@ void TMainForm::BuildColorAnalyzerPage()
     ColorMarkSelect = NewSwatch(pnl_coloranalyzer, "ColorMarkSelect", {160, 8, 17, 17}, clRed,
                                 QStringLiteral("Markerfarbe im Bild"));
 
-    listbox = new QListWidget(pnl_coloranalyzer);
+    m_colorList = new ColorListModel(this);
+    listbox = new ColorListView(pnl_coloranalyzer);
     listbox->setObjectName(QStringLiteral("listbox"));
     listbox->setGeometry(8, 40, 169, 249);
     listbox->setFont(MonoFont(11));
-    listbox->setUniformItemSizes(true);
+    listbox->setItemDelegate(new ColorListDelegate(listbox));
+    listbox->setModel(m_colorList);
+    connect(listbox, &ColorListView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+                listboxMouseDown(b, x, y);
+            });
     listbox->setCursor(Qt::PointingHandCursor);
     listbox->viewport()->setCursor(Qt::PointingHandCursor);
     QPalette grey = listbox->palette();

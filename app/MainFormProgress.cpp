@@ -1,5 +1,6 @@
 // The control lock and the progress protocol every long operation runs.
 #include "BitmapView.h"
+#include "ColorListView.h"
 #include "ColorSwatch.h"
 #include "IndicatorLine.h"
 #include "MainForm.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
