@@ -1,5 +1,7 @@
 #include "ColorListDrawing.h"
 
+#include "core/QtColor.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -10,8 +12,8 @@ void listbox_drawitem(QPainter& painter, std::span<const ColorEntry> entries, in
         return;
     const ColorEntry& entry = entries[std::size_t(index)];
     painter.save();
-    painter.fillRect(rect, QColor::fromRgb(WinColorToPixel(entry.value)));
-    painter.setPen(QColor::fromRgb(WinColorToPixel(ContrastTextColor(entry.value))));
+    painter.fillRect(rect, ToQColor(entry.value));
+    painter.setPen(ToQColor(ContrastTextColor(entry.value)));
     const QRect textRect = rect.adjusted(2, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, entry.text);
     painter.restore();

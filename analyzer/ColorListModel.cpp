@@ -1,5 +1,7 @@
 #include "ColorListModel.h"
 
+#include "core/QtColor.h"
+
 #include <QColor>
 
 ColorListModel::ColorListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -20,9 +22,9 @@ QVariant ColorListModel::data(const QModelIndex& index, int role) const
     case ValueRole:
         return int(entry.value);
     case Qt::BackgroundRole:
-        return QColor::fromRgb(WinColorToPixel(entry.value));
+        return ToQColor(entry.value);
     case Qt::ForegroundRole:
-        return QColor::fromRgb(WinColorToPixel(ContrastTextColor(entry.value)));
+        return ToQColor(ContrastTextColor(entry.value));
     default:
         return {};
     }

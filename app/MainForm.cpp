@@ -32,6 +32,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildMultiplyPage();
     BuildHiddenComponents();
     FormCreate();
+    CreateColorForm();
 }
 
 TMainForm::~TMainForm() = default;

@@ -15,6 +15,7 @@ class DockPanel;
 class IndicatorLine;
 class RectangleShape;
 enum class AutoAntiLineMode;
+class TColorForm;
 class QAction;
 class QCheckBox;
 class QFileDialog;
@@ -157,6 +158,7 @@ private:
     void BtnLetMultiplyClick();
 
     // Colour chooser (MainFormChooser.cpp)
+    void CreateColorForm();
     void ColorSelect(QObject* Sender);
 
     // Settings (MainFormSettings.cpp)
@@ -263,6 +265,9 @@ private:
     RectangleShape* shape = nullptr;
     IndicatorLine* indicator_hor = nullptr;
     IndicatorLine* indicator_ver = nullptr;
+
+    // The colour chooser behind every swatch; one for the whole run.
+    TColorForm* ColorForm = nullptr;
 
     // State
     bool OneFileLoaded = false;

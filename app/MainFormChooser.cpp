@@ -1,4 +1,25 @@
-// The swatch click protocol: the colour chooser dialog arrives with chooser/.
+// The swatch click protocol: every colour swatch hands its colour to the
+// colour chooser and takes the chosen one back on OK.
+#include "ColorSwatch.h"
 #include "MainForm.h"
+#include "chooser/ColorForm.h"
 
-void TMainForm::ColorSelect(QObject*) {}
+void TMainForm::CreateColorForm()
+{
+    ColorForm = new TColorForm(this);
+}
+
+void TMainForm::ColorSelect(QObject* Sender)
+{
+    auto* swatch = qobject_cast<ColorSwatch*>(Sender);
+    if (!swatch)
+        return;
+    ColorForm->FColorChoose = swatch->color();
+    if (ColorForm->exec() != QDialog::Accepted)
+        return;
+    const TColor chosen = ColorForm->FColorChoose;
+    swatch->setColor(chosen);
+    swatch->setTextColor(ContrastTextColor(chosen));
+    if (swatch == ColorAntiLine)
+        UpdateLineColorMark(!LineColorPresent());
+}

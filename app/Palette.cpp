@@ -23,8 +23,3 @@ void MakeWhiteText(QWidget* widget)
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     widget->setPalette(p);
 }
-
-QColor ToQColor(TColor color)
-{
-    return QColor::fromRgb(WinColorToPixel(color));
-}

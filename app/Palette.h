@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/QtColor.h"
 
 #include <QColor>
 
@@ -11,6 +12,3 @@ class QWidget;
 void MakeBlack(QWidget* widget);
 void MakeWhiteText(QWidget* widget);
 void SetBackground(QWidget* widget, TColor color);
-
-// A user-interface colour on screen; system colours are resolved.
-QColor ToQColor(TColor color);

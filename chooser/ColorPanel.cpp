@@ -3,16 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-QColor ToQColor(TColor color)
-{
-    return QColor::fromRgb(WinColorToPixel(color));
-}
-
-TColor FromQColor(const QColor& color)
-{
-    return PixelToWinColor(color.rgb());
-}
-
 ColorPanel::ColorPanel(Bevel bevel, QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | (bevel == Bevel::Raised ? QFrame::Raised : QFrame::Sunken));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/QtColor.h"
 
 #include <QFrame>
 
@@ -42,8 +43,3 @@ private:
     QString m_caption;
     Qt::MouseButtons m_pressed;
 };
-
-// The QColor a TColor stands for, system colours resolved.
-QColor ToQColor(TColor color);
-// The plain TColor of a QColor.
-TColor FromQColor(const QColor& color);
