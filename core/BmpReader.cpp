@@ -1,3 +1,4 @@
+#include "AlphaRules.h"
 #include "Bitmap32.h"
 #include "BmpFormat.h"
 #include "PictureMessages.h"
@@ -73,20 +74,6 @@ void ReadRows24(QFile& file, const BmpHeader& h, TBitmap32& out)
         for (qint64 x = 0; x < h.width; ++x, src += 3)
             dst[x] = 0xFF000000u | TColor32(src[2]) << 16 | TColor32(src[1]) << 8 | src[0];
     }
-}
-
-bool AllAlphaZero(const TBitmap32& bitmap)
-{
-    TColor32 seen = 0;
-    for (const TColor32 p : bitmap.Pixels())
-        seen |= p;
-    return (seen & 0xFF000000u) == 0;
-}
-
-void MakeOpaque(TBitmap32& bitmap)
-{
-    for (TColor32& p : bitmap.Pixels())
-        p |= 0xFF000000u;
 }
 
 // One channel of a bit-field pixel: where its mask sits and how wide it is.

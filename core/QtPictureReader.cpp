@@ -1,5 +1,6 @@
 #include "QtPictureReader.h"
 
+#include "AlphaRules.h"
 #include "Bitmap32.h"
 #include "BmpFormat.h"
 #include "IconMask.h"
@@ -101,20 +102,6 @@ void MoveIntoBitmap(QImage& image, TBitmap32& out)
         }
     }
     image = QImage();
-}
-
-bool AllAlphaZero(const TBitmap32& bitmap)
-{
-    TColor32 seen = 0;
-    for (const TColor32 p : bitmap.Pixels())
-        seen |= p;
-    return (seen & 0xFF000000u) == 0;
-}
-
-void MakeOpaque(TBitmap32& bitmap)
-{
-    for (TColor32& p : bitmap.Pixels())
-        p |= 0xFF000000u;
 }
 
 // Qt decodes icons as if drawn onto a transparent image, except that it
