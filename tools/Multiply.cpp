@@ -4,20 +4,40 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-// Byte-wise, so the compiler multiplies in 16-bit lanes; the alpha byte is multiplied
-// along and then set to 255. Same result as MultiplyColors per pixel.
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+
+// Channels sitting in the low byte of 16-bit lanes: round(a * b / 255) for each. Every
+// value fits: a * b + 128 <= 65153 and t + (t >> 8) <= 65407.
+inline Words16 MultiplyLanes(Pixels8 a, Pixels8 b)
+{
+    const Words16 t = __builtin_bit_cast(Words16, a) * __builtin_bit_cast(Words16, b) + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Eight pixels at a time: blue and red in one set of 16-bit lanes, green and alpha in the
+// other, so no bytes are widened or packed. Same result as MultiplyColors per pixel.
 TOOLS_ROW_KERNEL void MultiplyRow(TColor32* __restrict row, const TColor32* __restrict other,
                                   int width)
 {
-    auto* __restrict bytes = reinterpret_cast<std::uint8_t*>(row);
-    const auto* __restrict otherBytes = reinterpret_cast<const std::uint8_t*>(other);
-    for (int i = 0, n = 4 * width; i < n; ++i)
-        bytes[i] = std::uint8_t(MultiplyChannel(bytes[i], otherBytes[i]));
-    for (int x = 0; x < width; ++x)
-        row[x] |= 0xFF000000u;
+    constexpr TColor32 kLowBytes = 0x00FF00FFu;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Pixels8 a, b;
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, other + x, sizeof b);
+        const Words16 blueRed = MultiplyLanes(a & kLowBytes, b & kLowBytes);
+        const Words16 greenAlpha = MultiplyLanes(a >> 8 & kLowBytes, b >> 8 & kLowBytes);
+        const Pixels8 product = __builtin_bit_cast(Pixels8, blueRed) |
+                                __builtin_bit_cast(Pixels8, greenAlpha) << 8 | 0xFF000000u;
+        std::memcpy(row + x, &product, sizeof product);
+    }
+    for (; x < width; ++x)
+        row[x] = MultiplyColors(row[x], other[x]);
 }
 
 } // namespace
