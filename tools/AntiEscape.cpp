@@ -13,6 +13,14 @@ struct InteriorCells
     int x;
     TColor32 At(CellOffset c) const { return rows[c.dy + 1][x + c.dx]; }
     void Set(CellOffset c, TColor32 value) { rows[c.dy + 1][x + c.dx] = value; }
+
+    // Every pattern fills (1,0), (0,1) or (1,1), which must be open for it to match; deep
+    // inside a thick line all three are line cells, and no pattern there can write.
+    bool CanFill(TColor32 lineColor) const
+    {
+        return rows[1][x + 1] != lineColor || rows[2][x] != lineColor ||
+               rows[2][x + 1] != lineColor;
+    }
 };
 
 // Cells of a position near the border: read and written by the PixelS rule.
@@ -77,7 +85,8 @@ std::size_t ScanRow(TBitmap32& image, int y, TColor32 lineColor, TColor32 escape
         for (x = std::max(x, c - 2); x <= c && x < width; ++x) {
             if (rowInterior && x >= 1 && x + 2 < width) {
                 interior.x = x;
-                filled += ApplyPatterns(interior, lineColor, escapeColor);
+                if (interior.CanFill(lineColor))
+                    filled += ApplyPatterns(interior, lineColor, escapeColor);
             } else {
                 filled += ApplyPatterns(BorderCells{image, x, y}, lineColor, escapeColor);
             }
