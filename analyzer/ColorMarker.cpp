@@ -21,6 +21,34 @@ inline TColor32 GreyPixel(TColor32 p)
     return TColor32(GreyLevel(p)) * 0x010101u;
 }
 
+// Built for AVX2 and for the base instruction set; the loader picks one per machine.
+#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define MARKER_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef MARKER_ROW_KERNEL
+#define MARKER_ROW_KERNEL
+#endif
+
+// One row of the marked picture; returns non-zero when a pixel of the row was marked.
+// Hit flags as full words keep every lane the same width, so the loop vectorises cleanly.
+MARKER_ROW_KERNEL std::uint32_t MarkPixels(const TColor32* __restrict source,
+                                           TColor32* __restrict target,
+                                           std::uint32_t* __restrict columnHit, int width,
+                                           std::uint32_t targetRgb, TColor32 mark)
+{
+    std::uint32_t rowHit = 0;
+    for (int x = 0; x < width; ++x) {
+        const TColor32 p = source[x];
+        const std::uint32_t hit = (p & kRgbMask) == targetRgb;
+        target[x] = hit ? mark : GreyPixel(p);
+        columnHit[x] |= hit;
+        rowHit |= hit;
+    }
+    return rowHit;
+}
+
 } // namespace
 
 ColorMarker::ColorMarker(const TBitmap32& unmarked, TBitmap32& working, TBitmap32& frame,
@@ -52,21 +80,9 @@ void ColorMarker::MarkRows(int yBegin, int yEnd)
 
 void ColorMarker::MarkRow(int y)
 {
-    const TColor32* source = m_unmarked.ScanLine(y);
-    TColor32* target = m_working.ScanLine(y);
-    std::uint32_t* columnHit = m_columnHit.data();
     const int width = m_working.Width();
-    const std::uint32_t targetRgb = m_targetRgb;
-    const TColor32 mark = m_mark;
-    std::uint32_t rowHit = 0;
-    // Hit flags as full words keep every lane the same width, so the loop vectorises cleanly.
-    for (int x = 0; x < width; ++x) {
-        const TColor32 p = source[x];
-        const std::uint32_t hit = (p & kRgbMask) == targetRgb;
-        target[x] = hit ? mark : GreyPixel(p);
-        columnHit[x] |= hit;
-        rowHit |= hit;
-    }
+    const std::uint32_t rowHit = MarkPixels(m_unmarked.ScanLine(y), m_working.ScanLine(y),
+                                            m_columnHit.data(), width, m_targetRgb, m_mark);
     if (rowHit) {
         m_frame.SetPixelS(0, y + 2, m_tick);
         m_frame.SetPixelS(width + 3, y + 2, m_tick);
