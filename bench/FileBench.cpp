@@ -16,19 +16,21 @@ void CheckSame(const TBitmap32& read, const TBitmap32& written, const char* what
 } // namespace
 
 // Files go to the page cache; the disk itself is not what is measured.
-void RunFileBench(Report& report, const TBitmap32& flat, const QString& dir)
+void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir)
 {
     const std::size_t n = flat.PixelCount();
     const QString bmp = dir + QStringLiteral("/flat.bmp");
     const QString png = dir + QStringLiteral("/flat.png");
-    report.Add("32-bit BMP write", MedianSeconds(kRepetitions, {}, [&] { flat.SaveToFile(bmp); }),
-               n, 6.0);
+    auto add = [&](const char* name, PairedMedians m, double budget) {
+        report.Add(name, m.seconds, m.memcpySeconds, n, budget);
+    };
+    add("32-bit BMP write", probe.Measure(kRepetitions, [&] { flat.SaveToFile(bmp); }), 6.0);
     TBitmap32 read;
-    report.Add("32-bit BMP read", MedianSeconds(kRepetitions, {}, [&] { read.LoadFromFile(bmp); }),
-               n, 5.0);
+    add("32-bit BMP read", probe.Measure(kRepetitions, [&] { read.LoadFromFile(bmp); }), 5.0);
     CheckSame(read, flat, "BMP");
-    report.Add("PNG write (no budget)", SecondsOf([&] { flat.SaveToFile(png); }), n);
-    report.Add("PNG read (no budget)",
-               MedianSeconds(kRepetitions, {}, [&] { read.LoadFromFile(png); }), n);
+    add("PNG write (no budget)", probe.Measure(1, [&] { flat.SaveToFile(png); }),
+        Report::kNoBudget);
+    add("PNG read (no budget)", probe.Measure(3, [&] { read.LoadFromFile(png); }),
+        Report::kNoBudget);
     CheckSame(read, flat, "PNG");
 }

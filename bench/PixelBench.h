@@ -1,18 +1,37 @@
 #pragma once
 
 #include "Report.h"
+#include "Timing.h"
 #include "core/Bitmap32.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
-// Median time of copying one picture-sized buffer into another, both touched before.
-double MeasureMemcpy(std::size_t bytes, int repetitions);
+// The reference: copying a 64 MiB buffer into another one, both touched before.
+class MemcpyProbe
+{
+public:
+    explicit MemcpyProbe(std::size_t bytes);
+    void Copy();
+
+    // Medians of run and of a copy timed before each of its repetitions; prepare runs
+    // between the two, untimed.
+    PairedMedians Measure(int repetitions, const std::function<void()>& run,
+                          const std::function<void()>& prepare = {});
+
+private:
+    std::size_t m_bytes;
+    std::unique_ptr<unsigned char[]> m_from;
+    std::unique_ptr<unsigned char[]> m_to;
+};
 
 // Every pixel operation of the program on the 4096 x 4096 pictures.
-void RunPixelBench(Report& report, const TBitmap32& flat, const TBitmap32& photo);
+void RunPixelBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
+                   const TBitmap32& photo);
 
 // Reading and writing picture files of the flat matrix, in directory dir.
-void RunFileBench(Report& report, const TBitmap32& flat, const QString& dir);
+void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir);
 
 // Replace passes in the real main window, with and without the progress display.
 void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir);

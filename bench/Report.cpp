@@ -2,19 +2,13 @@
 
 #include <cstdio>
 
-Report::Report(double memcpySeconds, std::size_t memcpyPixels)
-    : m_memcpyNsPerPixel(memcpySeconds * 1e9 / double(memcpyPixels))
-{
-    std::printf("%-34s %9.3f ms %8.3f ns/px   1.00 x memcpy\n", "memcpy 64 MiB",
-                memcpySeconds * 1e3, m_memcpyNsPerPixel);
-}
-
-void Report::Add(const std::string& name, double seconds, std::size_t pixels, double budget)
+void Report::Add(const std::string& name, double seconds, double memcpySeconds, std::size_t pixels,
+                 double budget)
 {
     const double nsPerPixel = seconds * 1e9 / double(pixels);
-    const double ratio = nsPerPixel / m_memcpyNsPerPixel;
-    std::printf("%-34s %9.3f ms %8.3f ns/px %6.2f x memcpy\n", name.c_str(), seconds * 1e3,
-                nsPerPixel, ratio);
+    const double ratio = seconds / memcpySeconds;
+    std::printf("%-34s %9.3f ms %7.3f ns/px %7.2f x memcpy (%.3f ns/px)\n", name.c_str(),
+                seconds * 1e3, nsPerPixel, ratio, memcpySeconds * 1e9 / double(pixels));
     std::fflush(stdout);
     if (budget != kNoBudget)
         m_rows.push_back({name, ratio, budget});
@@ -34,8 +28,8 @@ void Report::PrintTable() const
         std::printf("| %-34s | %6.1f x | %6.2f x | %-5s |\n", row.name.c_str(), row.budget,
                     row.ratio, row.ratio <= row.budget ? "yes" : "NO");
     }
-    std::printf("(x memcpy of the same 64 MiB in this run, except the window line: ticked / "
-                "unticked)\n");
+    std::printf("(ratios to the memcpy of 64 MiB timed alongside each operation; the window "
+                "line is ticked / unticked)\n");
 }
 
 bool Report::AllHeld() const

@@ -11,10 +11,9 @@ class Report
 public:
     static constexpr double kNoBudget = 0.0;
 
-    explicit Report(double memcpySeconds, std::size_t memcpyPixels);
-
-    // Prints the line of one median; budget is a ratio to memcpy, or kNoBudget.
-    void Add(const std::string& name, double seconds, std::size_t pixels,
+    // Prints the line of one median and its ratio to the memcpy timed alongside it;
+    // budget is a ratio to memcpy, or kNoBudget.
+    void Add(const std::string& name, double seconds, double memcpySeconds, std::size_t pixels,
              double budget = kNoBudget);
     // A line of the closing table that is not a ratio to memcpy (the window figure).
     void AddRatio(const std::string& name, double ratio, double budget);
@@ -30,6 +29,5 @@ private:
         double budget;
     };
 
-    double m_memcpyNsPerPixel;
     std::vector<Row> m_rows;
 };

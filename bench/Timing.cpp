@@ -27,6 +27,23 @@ double MedianSeconds(int repetitions, const std::function<void()>& prepare,
     return seconds[seconds.size() / 2];
 }
 
+PairedMedians MedianWithMemcpy(int repetitions, const std::function<void()>& copy,
+                               const std::function<void()>& prepare,
+                               const std::function<void()>& run)
+{
+    std::vector<double> copies;
+    std::vector<double> runs;
+    for (int i = 0; i < repetitions; ++i) {
+        copies.push_back(SecondsOf(copy));
+        if (prepare)
+            prepare();
+        runs.push_back(SecondsOf(run));
+    }
+    std::sort(copies.begin(), copies.end());
+    std::sort(runs.begin(), runs.end());
+    return {runs[runs.size() / 2], copies[copies.size() / 2]};
+}
+
 long long PeakResidentBytes()
 {
     std::ifstream status("/proc/self/status");

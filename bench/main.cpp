@@ -24,9 +24,14 @@ int RunSmall(const QString& dir)
     const TBitmap32 photo = MakePhoto(kSide, kSide);
     std::printf("flat matrix %d x %d, %.2f %% line pixels\n\n", kSide, kSide,
                 100.0 * ShareOf(flat, kLineColor));
-    Report report(MeasureMemcpy(flat.PixelCount() * sizeof(TColor32), 15), flat.PixelCount());
-    RunPixelBench(report, flat, photo);
-    RunFileBench(report, flat, dir);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    const PairedMedians alone = probe.Measure(15, [] {});
+    std::printf("memcpy of 64 MiB: %.3f ms, %.3f ns/px; each ratio below is to the memcpy "
+                "timed alongside that operation\n\n",
+                alone.memcpySeconds * 1e3, alone.memcpySeconds * 1e9 / double(flat.PixelCount()));
+    Report report;
+    RunPixelBench(report, probe, flat, photo);
+    RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
