@@ -378,9 +378,12 @@ private slots:
 
         SeenBox box;
         bool censusColors = false;
+        bool locked = false;
         connect(&form, &TMainForm::passEnded, this, [&] {
             auto* shape = form.findChild<RectangleShape*>("shape");
             censusColors = shape->BrushColor() == clYellow && shape->PenColor() == clOlive;
+            locked = !form.findChild<QWidget*>("BtnLetMultiply")->isEnabled() &&
+                     !form.findChild<QWidget*>("BtnToolMultiply")->isEnabled();
         });
         MultiplyWith(form, warns ? QList<ModalDriver::Step>{ChooseFile(second), Answer(&box)}
                                  : QList<ModalDriver::Step>{ChooseFile(second)});
@@ -391,6 +394,8 @@ private slots:
                                  : QString());
         QVERIFY(Image(form).SamePixels(expected));
         QVERIFY(censusColors);
+        QVERIFY(locked);
+        QVERIFY(form.findChild<QWidget*>("BtnLetMultiply")->isEnabled());
         auto* shape = form.findChild<RectangleShape*>("shape");
         QCOMPARE(shape->BrushColor(), TColor(clRed));
         QCOMPARE(shape->PenColor(), TColor(clMaroon));
