@@ -3,51 +3,103 @@
 #include "RowScan.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 using Pixels8 = TColor32 __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
 
-Pixels8 Load8(const TColor32* p)
+// Vectors pass by reference: by value they would change the calling convention with AVX.
+[[gnu::always_inline]] inline void Load8(Pixels8& v, const TColor32* p)
 {
-    Pixels8 v;
     std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
-// dst[i] takes nb[i] where dst[i] is the line colour and nb[i] is not. nb may be dst + 1 or
-// dst - 1 (a neighbour in the same row): blocks of eight then run away from the neighbour,
-// ascending for dst + 1 and descending for dst - 1, so each block loads its neighbours
-// before any of them is written and every pixel is decided on its value before the pass.
-TOOLS_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count, TColor32 lineColor,
-                                   bool ascending)
+// A pixel of the line colour takes its neighbour's value unless that is of the line colour.
+[[gnu::always_inline]] inline void Peel8(Pixels8& result, const Pixels8& p, const Pixels8& q,
+                                         TColor32 lineColor, Pixels8& taken)
 {
-    constexpr int kLanes = 8;
-    const int blocks = count / kLanes;
-    const int rest = count - blocks * kLanes;
-    const int firstBlock = ascending ? 0 : rest; // the odd pixels go last either way
-    Pixels8 taken = {};
-    for (int b = 0; b < blocks; ++b) {
-        const int i = firstBlock + (ascending ? b : blocks - 1 - b) * kLanes;
-        const Pixels8 p = Load8(dst + i);
-        const Pixels8 q = Load8(nb + i);
-        const Pixels8 take = (p == lineColor) & (q != lineColor);
-        const Pixels8 result = take ? q : p;
-        std::memcpy(dst + i, &result, sizeof result);
-        taken -= take; // a true lane is all ones, -1
-    }
-    unsigned written = 0;
+    const Pixels8 take = (p == lineColor) & (q != lineColor);
+    taken -= take; // a true lane is all ones, -1
+    result = take ? q : p;
+}
+
+[[gnu::always_inline]] inline unsigned SumLanes(const Pixels8& v)
+{
+    unsigned sum = 0;
     for (int k = 0; k < kLanes; ++k)
-        written += taken[k];
-    for (int r = 0; r < rest; ++r) {
-        const int i = ascending ? blocks * kLanes + r : rest - 1 - r;
-        const TColor32 p = dst[i];
-        const TColor32 q = nb[i];
+        sum += v[k];
+    return sum;
+}
+
+// dst[i] peeled against nb[i], i ascending. nb is another row or dst + 1, so every
+// neighbour is read before it is written. When keep is given it receives dst's values
+// before the pass, for the row below.
+TOOLS_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count, TColor32 lineColor,
+                                   TColor32* keep)
+{
+    Pixels8 taken = {};
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels8 p, q, result;
+        Load8(p, dst + i);
+        Load8(q, nb + i);
+        Peel8(result, p, q, lineColor, taken);
+        if (keep)
+            std::memcpy(keep + i, &p, sizeof p);
+        std::memcpy(dst + i, &result, sizeof result);
+    }
+    unsigned written = SumLanes(taken);
+    for (; i < count; ++i) {
+        const TColor32 p = dst[i], q = nb[i];
+        if (keep)
+            keep[i] = p;
         const bool take = (p == lineColor) & (q != lineColor);
         dst[i] = take ? q : p;
         written += unsigned(take);
     }
     return written;
+}
+
+// dst[i] peeled against dst[i - 1] as it was before the pass, i ascending: the left
+// neighbours of a block are its own pixels shifted by one and the last pixel of the block
+// before, carried over, so memory is walked forwards as in every other direction.
+TOOLS_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 lineColor)
+{
+    Pixels8 taken = {};
+    Pixels8 before = {};
+    before[kLanes - 1] = dst[-1];
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels8 p, result;
+        Load8(p, dst + i);
+        const Pixels8 q = __builtin_shufflevector(before, p, 7, 8, 9, 10, 11, 12, 13, 14);
+        Peel8(result, p, q, lineColor, taken);
+        std::memcpy(dst + i, &result, sizeof result);
+        before = p;
+    }
+    unsigned written = SumLanes(taken);
+    TColor32 q = before[kLanes - 1];
+    if (i == 0)
+        q = dst[-1];
+    for (; i < count; ++i) {
+        const TColor32 p = dst[i];
+        const bool take = (p == lineColor) & (q != lineColor);
+        dst[i] = take ? q : p;
+        written += unsigned(take);
+        q = p;
+    }
+    return written;
+}
+
+// The pixels of a row the pass leaves alone, copied into the kept row.
+void KeepUntouched(const TColor32* row, TColor32* keep, int width, int xBegin, int xEnd)
+{
+    if (xBegin > 0)
+        keep[0] = row[0];
+    if (xEnd < width)
+        keep[width - 1] = row[width - 1];
 }
 
 } // namespace
@@ -65,16 +117,29 @@ std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection
     if (xEnd <= xBegin || yEnd <= yBegin)
         return 0;
 
-    // Every pixel is decided on the image as it was before the pass, without copies: rows
-    // run away from the neighbour row (bottom up when it lies above), so it is still
-    // unchanged when read; only a neighbour in the same row needs PeelSpan's descending order.
-    const int rows = yEnd - yBegin;
+    // Every pixel is decided on the image as it was before the pass. Rows run top down,
+    // the fastest way through memory: a row below is still unchanged when read; the row
+    // above is read from its values kept while it was peeled.
+    std::vector<TColor32> kept[2];
+    if (dy < 0) {
+        kept[0].resize(std::size_t(width));
+        kept[1].resize(std::size_t(width));
+    }
+    const TColor32* above = image.ScanLine(0);
     std::size_t written = 0;
-    for (int i = 0; i < rows; ++i) {
-        const int y = dy < 0 ? yEnd - 1 - i : yBegin + i;
+    for (int y = yBegin; y < yEnd; ++y) {
         TColor32* row = image.ScanLine(y) + xBegin;
-        const TColor32* nb = image.ScanLine(y + dy) + xBegin + dx;
-        written += PeelSpan(row, nb, xEnd - xBegin, lineColor, dx >= 0 || dy != 0);
+        if (dy == 0 && dx < 0) {
+            written += PeelSpanFromLeft(row, xEnd - xBegin, lineColor);
+        } else if (dy < 0) {
+            TColor32* keep = kept[y & 1].data();
+            written += PeelSpan(row, above + xBegin + dx, xEnd - xBegin, lineColor, keep + xBegin);
+            KeepUntouched(image.ScanLine(y), keep, width, xBegin, xEnd);
+            above = keep;
+        } else {
+            const TColor32* nb = image.ScanLine(y + dy) + xBegin + dx;
+            written += PeelSpan(row, nb, xEnd - xBegin, lineColor, nullptr);
+        }
     }
     return written;
 }
