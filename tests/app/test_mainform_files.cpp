@@ -1,0 +1,187 @@
+#include "ModalDriver.h"
+#include "TestPictures.h"
+#include "app/BitmapView.h"
+#include "app/MainForm.h"
+#include "analyzer/ColorListModel.h"
+
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QRgb Diagonal(int x, int y)
+{
+    return x == y ? 0xFF0000FF : 0xFF00FF00;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainFormFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString Path(const QString& name) { return m_dir.filePath(name); }
+
+    void Open(TMainForm& form, const QString& path, QList<ModalDriver::Step> more = {})
+    {
+        ModalDriver driver(QList<ModalDriver::Step>{ChooseFile(path)} + more);
+        form.findChild<QPushButton*>("btn_open")->click();
+        QCOMPARE(driver.done(), 1 + more.size());
+    }
+
+    void Save(TMainForm& form, const QString& path, QList<ModalDriver::Step> more = {})
+    {
+        ModalDriver driver(QList<ModalDriver::Step>{ChooseFile(path)} + more);
+        form.findChild<QPushButton*>("btn_save")->click();
+        QCOMPARE(driver.done(), 1 + more.size());
+    }
+
+    static const TBitmap32& Image(TMainForm& form)
+    {
+        return form.findChild<BitmapView*>("image")->Bitmap();
+    }
+
+private slots:
+    void opensPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bmp") << "a.bmp";
+        QTest::newRow("png") << "a.png";
+        QTest::newRow("jpeg") << "a.jpg";
+    }
+
+    void opensPictures()
+    {
+        QFETCH(QString, name);
+        TMainForm form;
+        QVERIFY(!WritePicture(Path(name), 6, 5, Diagonal).isEmpty());
+        Open(form, Path(name));
+        const TBitmap32& image = Image(form);
+        QCOMPARE(image.Width(), 6);
+        QCOMPARE(image.Height(), 5);
+        QCOMPARE(AlphaOf(image.PixelS(3, 1)), 255);
+        if (!name.endsWith(u"jpg")) {
+            QCOMPARE(image.PixelS(2, 2), 0xFF0000FFu);
+            QCOMPARE(image.PixelS(3, 1), 0xFF00FF00u);
+        }
+        QCOMPARE(form.findChild<QWidget*>("image")->size(), QSize(6, 5));
+        const TBitmap32& frame = form.findChild<BitmapView*>("border")->Bitmap();
+        QCOMPARE(frame.Width(), 10);
+        QCOMPARE(frame.Height(), 9);
+        QCOMPARE(frame.PixelS(0, 0), 0xFF000000u);
+        QCOMPARE(form.findChild<QWidget*>("border")->size(), QSize(10, 9));
+        QCOMPARE(form.findChild<QWidget*>("shape")->width(), 8);
+        QVERIFY(form.findChild<QWidget*>("btn_save")->isEnabled());
+        QVERIFY(!form.findChild<QWidget*>("btn_markentf")->isEnabled());
+    }
+
+    void failedOpenKeepsThePreviousPicture()
+    {
+        TMainForm form;
+        WritePicture(Path("good.png"), 3, 2, Diagonal);
+        Open(form, Path("good.png"));
+        auto* list = qobject_cast<ColorListModel*>(form.findChild<QListView*>("listbox")->model());
+        list->AppendColors(std::array{clRed});
+        QFile broken(Path("broken.bmp"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("BM this is no picture at all");
+        broken.close();
+        SeenBox box;
+        Open(form, Path("broken.bmp"), {Answer(&box)});
+        QCOMPARE(box.title, QStringLiteral("Fehler"));
+        QCOMPARE(box.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(Image(form).Width(), 3);
+        QCOMPARE(Image(form).PixelS(1, 1), 0xFF0000FFu);
+        QCOMPARE(list->Count(), 1); // the list belongs to the picture still shown
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        TMainForm form;
+        ModalDriver driver({Cancel()});
+        form.findChild<QPushButton*>("btn_open")->click();
+        QCOMPARE(driver.done(), 1);
+        QVERIFY(!form.findChild<QWidget*>("btn_save")->isEnabled());
+        QCOMPARE(Image(form).Width(), 0);
+    }
+
+    void savesBmpAndPng_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("bmp") << "s.bmp"
+                             << "s.bmp" << QByteArray("BM");
+        QTest::newRow("png") << "s.png"
+                             << "s.png" << QByteArray("\x89PNG");
+        QTest::newRow("no extension") << "plain"
+                                      << "plain.bmp" << QByteArray("BM");
+    }
+
+    void savesBmpAndPng()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, start);
+        TMainForm form;
+        WritePicture(Path("source.png"), 3, 2, Diagonal);
+        Open(form, Path("source.png"));
+        Save(form, Path(typed));
+        QVERIFY(ReadAll(Path(written)).startsWith(start));
+        TBitmap32 back;
+        back.LoadFromFile(Path(written));
+        QVERIFY(back.SamePixels(Image(form)));
+        QVERIFY(form.findChild<QWidget*>("btn_save")->isEnabled());
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        TMainForm form;
+        WritePicture(Path("source.png"), 3, 2, Diagonal);
+        Open(form, Path("source.png"));
+        QFile old(Path("old.ico"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+        old.close();
+        SeenBox confirm, error;
+        Save(form, Path("old.ico"), {Answer(&confirm, QMessageBox::Yes), Answer(&error)});
+        QCOMPARE(error.title, QStringLiteral("Farbkorn Studio"));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY(!error.text.isEmpty());
+        QCOMPARE(ReadAll(Path("old.ico")), QByteArray("the old file"));
+        QCOMPARE(Image(form).Width(), 3);
+    }
+
+    void dialogsOfferTheGivenTypesFirst()
+    {
+        TMainForm form;
+        for (const char* name : {"dlg_open", "dlg_save", "dlg_open2"}) {
+            auto* dialog = form.findChild<QFileDialog*>(name);
+            QVERIFY(dialog);
+            const QStringList filters = dialog->nameFilters();
+            QCOMPARE(filters.first(), QStringLiteral("Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
+                                                     "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"));
+            QCOMPARE(filters.at(6), QStringLiteral("Metadateien (*.wmf) (*.wmf)"));
+            QCOMPARE(filters.at(7), QStringLiteral("PNG-Grafikdatei (*.png) (*.png)"));
+            QCOMPARE(filters.last(), QStringLiteral("Alle Dateien (*)"));
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("bmp"));
+        }
+        QCOMPARE(form.findChild<QFileDialog*>("dlg_save")->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(form.findChild<QFileDialog*>("dlg_open")->fileMode(), QFileDialog::ExistingFile);
+    }
+};
+
+QTEST_MAIN(TestMainFormFiles)
+#include "test_mainform_files.moc"
