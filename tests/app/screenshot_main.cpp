@@ -1,0 +1,23 @@
+// Renders the window with a picture loaded on the Anti Line page into a PNG
+// (docs/screenshot.png): farbkorn-screenshot <picture> <output.png>.
+#include "ModalDriver.h"
+#include "app/MainForm.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    TMainForm form;
+    form.resize(1280, 800);
+    form.show();
+    ModalDriver driver({ChooseFile(QString::fromLocal8Bit(argv[1]))});
+    form.findChild<QPushButton*>("btn_open")->click();
+    form.findChild<QPushButton*>("BtnToolAL")->click();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    return form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+}
