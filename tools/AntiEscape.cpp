@@ -95,6 +95,19 @@ std::size_t ScanRow(TBitmap32& image, int y, TColor32 lineColor, TColor32 escape
     return filled;
 }
 
+// The pattern window reaches two rows below the scan row, read only near line pixels:
+// too sparse for the hardware to stream ahead, so each such read would wait on memory.
+// The row that enters the window next is fetched ahead as a whole instead.
+void PrefetchRow(const TBitmap32& image, int y)
+{
+    if (y >= image.Height())
+        return;
+    constexpr int kPixelsPerLine = 64 / sizeof(TColor32);
+    const TColor32* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); x += kPixelsPerLine)
+        __builtin_prefetch(row + x);
+}
+
 } // namespace
 
 std::size_t AntiEscapeRows(TBitmap32& image, TColor32 lineColor, TColor32 escapeColor, int yBegin,
@@ -102,7 +115,9 @@ std::size_t AntiEscapeRows(TBitmap32& image, TColor32 lineColor, TColor32 escape
 {
     const auto [begin, end] = tools_detail::ClampRows(image, yBegin, yEnd);
     std::size_t filled = 0;
-    for (int y = begin; y < end; ++y)
+    for (int y = begin; y < end; ++y) {
+        PrefetchRow(image, y + 3);
         filled += ScanRow(image, y, lineColor, escapeColor);
+    }
     return filled;
 }
