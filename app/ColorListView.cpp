@@ -28,3 +28,21 @@ void ColorListView::mousePressEvent(QMouseEvent* event)
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
+
+void ColorListView::DeferLayout(bool deferred)
+{
+    m_layoutDeferred = deferred;
+    if (deferred || !m_rowsPending)
+        return;
+    m_rowsPending = false;
+    doItemsLayout();
+}
+
+void ColorListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    if (m_layoutDeferred) {
+        m_rowsPending = true;
+        return;
+    }
+    QListView::rowsInserted(parent, start, end);
+}

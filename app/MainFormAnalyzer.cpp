@@ -34,7 +34,11 @@ void TMainForm::AnalyzeColors()
         lbl_farben_value->setText(QString::number(m_colorList->Count()));
     };
     PassSteps steps;
-    steps.beforeUnlock = [this] { ColorReanalyzingNecessary = false; };
+    steps.beforeUnlock = [this] {
+        listbox->DeferLayout(false);
+        ColorReanalyzingNecessary = false;
+    };
+    listbox->DeferLayout(true);
     RunPass(PassVariants::Census, picture.Height(), countRows, steps);
 }
 

@@ -7,6 +7,7 @@
 #include "app/Palette.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QInputDialog>
@@ -14,6 +15,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +151,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // Showing the window loads the settings; keep them out of the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir.filePath("settings"));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
@@ -182,6 +188,26 @@ private slots:
         QCOMPARE(Count(form), QString::number(texts.size()));
         QVERIFY(List(form)->isEnabled());
         QVERIFY(Button(form, "btn_farbtabelle")->isEnabled());
+    }
+
+    // The list is laid out once after the batches, down to its last entry.
+    void censusWithProgressShowsEveryEntry()
+    {
+        TMainForm form;
+        form.show(); // a hidden list is not laid out at all
+        form.findChild<QCheckBox*>("ProgressPanel")->setChecked(true);
+        form.findChild<QSpinBox*>("ActRate")->setValue(1);
+        QSignalSpy refreshes(&form, &TMainForm::refreshPoint);
+        Open(form, Picture("greys.png", 4, 10, [](int x, int y) { return qRgb(x, y, 7); }));
+        Button(form, "BtnToolCA")->click();
+        QCOMPARE(refreshes.size(), 10);
+        QCOMPARE(form.ColorList().Count(), 40);
+        QCOMPARE(Count(form), QStringLiteral("40"));
+        QListView* list = List(form);
+        const QModelIndex last = list->model()->index(39, 0);
+        list->scrollTo(last);
+        QCOMPARE(list->visualRect(last).height(), 16);
+        QCOMPARE(list->indexAt(list->visualRect(last).center()), last);
     }
 
     void censusIgnoresAlpha()
