@@ -332,6 +332,56 @@ private slots:
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(color));
     }
 
+    // Moving along one line moves only the other; a press on a line marks
+    // the colour under it in image coordinates.
+    void crosshairLinesMoveEachOtherAndMark()
+    {
+        TMainForm form;
+        OpenExample(form);
+        auto* ver = form.findChild<QWidget*>("indicator_ver");
+        auto* hor = form.findChild<QWidget*>("indicator_hor");
+        SendMove(View(form, "image"), QPoint(7, 3));
+        SendMove(ver, QPoint(0, 5));
+        QCOMPARE(hor->geometry(), QRect(0, 5, 10, 1));
+        QCOMPARE(ver->geometry(), QRect(7, 0, 1, 10));
+        SendMove(hor, QPoint(4, 0));
+        QCOMPARE(ver->geometry(), QRect(4, 0, 1, 10));
+        QCOMPARE(hor->geometry(), QRect(0, 5, 10, 1));
+        QCOMPARE(Selected(form), form.ColorList().RowOfValue(clRed)); // lines select nothing
+
+        QTest::mousePress(ver, Qt::RightButton, {}, QPoint(0, 5)); // image pixel (4, 5)
+        QCOMPARE(View(form, "image")->Bitmap().PixelS(4, 5), 0xFFFF0000u);
+        QCOMPARE(View(form, "image")->Bitmap().PixelS(7, 3), 0x003C3C3Cu);
+        QCOMPARE(Selected(form), form.ColorList().RowOfValue(clWhite));
+    }
+
+    void enteringTheImageShowsTheCrosshairOnlyOnTheAnalyserPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Color Analyzer") << "BtnToolCA" << true;
+        QTest::newRow("Color Changer") << "BtnToolCC" << false;
+    }
+
+    void enteringTheImageShowsTheCrosshairOnlyOnTheAnalyserPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, shown);
+        TMainForm form;
+        Open(form, Picture("ten.png", 10, 10, TenByTen));
+        Button(form, page.toLatin1())->click();
+        auto* timer = form.findChild<QTimer*>("PulsTimer");
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(View(form, "border"), &enter);
+        QCOMPARE(timer->isActive(), shown);
+        for (const char* line : {"indicator_ver", "indicator_hor"})
+            QCOMPARE(!form.findChild<QWidget*>(line)->isHidden(), shown);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(View(form, "image"), &leave);
+        QVERIFY(!timer->isActive());
+        QVERIFY(form.findChild<QWidget*>("indicator_ver")->isHidden());
+    }
+
     // The tick that reaches or crosses a bound still applies its step.
     void pulseSwingsThroughTheHues_data()
     {
