@@ -1,6 +1,7 @@
 #include "ColorMarker.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,15 +32,42 @@ inline TColor32 GreyPixel(TColor32 p)
 #define MARKER_ROW_KERNEL
 #endif
 
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+
 // One row of the marked picture; returns non-zero when a pixel of the row was marked.
-// Hit flags as full words keep every lane the same width, so the loop vectorises cleanly.
+// Eight pixels at a time: the grey weights go through 16-bit multiplies (blue and red in
+// one set of lanes, green in the other; the weighted sum stays below 2^16), and the hit
+// flags are full words, so every lane keeps its width.
 MARKER_ROW_KERNEL std::uint32_t MarkPixels(const TColor32* __restrict source,
                                            TColor32* __restrict target,
                                            std::uint32_t* __restrict columnHit, int width,
                                            std::uint32_t targetRgb, TColor32 mark)
 {
+    constexpr std::uint32_t kLowBytes = 0x00FF00FFu;
+    const Words16 blueRedWeights = {21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61};
+    const Words16 greenWeights = {174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0};
+    Pixels8 rowHits = {};
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Pixels8 p, hits;
+        std::memcpy(&p, source + x, sizeof p);
+        std::memcpy(&hits, columnHit + x, sizeof hits);
+        const Pixels8 hit = (p & kRgbMask) == targetRgb; // all ones where marked
+        const Words16 weighted = __builtin_bit_cast(Words16, p & kLowBytes) * blueRedWeights +
+                                 __builtin_bit_cast(Words16, p >> 8 & kLowBytes) * greenWeights;
+        const Pixels8 lanes = __builtin_bit_cast(Pixels8, weighted);
+        const Pixels8 grey = ((lanes & 0xFFFFu) + (lanes >> 16)) >> 8;
+        const Pixels8 result = hit ? Pixels8{} + mark : grey * 0x010101u;
+        hits |= hit & 1u;
+        rowHits |= hit;
+        std::memcpy(target + x, &result, sizeof result);
+        std::memcpy(columnHit + x, &hits, sizeof hits);
+    }
     std::uint32_t rowHit = 0;
-    for (int x = 0; x < width; ++x) {
+    for (int k = 0; k < 8; ++k)
+        rowHit |= rowHits[k];
+    for (; x < width; ++x) {
         const TColor32 p = source[x];
         const std::uint32_t hit = (p & kRgbMask) == targetRgb;
         target[x] = hit ? mark : GreyPixel(p);
