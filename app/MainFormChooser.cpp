@@ -7,6 +7,11 @@
 void TMainForm::CreateColorForm()
 {
     ColorForm = new TColorForm(this);
+    // The chooser offers the picture's colours as they are now.
+    ColorForm->imageColors = [this]() -> const ColorListModel& {
+        AnalyzeColors();
+        return ColorList();
+    };
 }
 
 void TMainForm::ColorSelect(QObject* Sender)
