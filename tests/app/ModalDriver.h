@@ -11,7 +11,11 @@
 #include <functional>
 
 // Acts on the real modal dialogs of the window: each step runs once on the
-// next modal widget that appears after the previous step's one went away.
+// next modal widget that appears. A dialog a step acted on is not offered to
+// the next step until it has been hidden, so a file dialog that is still
+// closing behind its overwrite question is never mistaken for the next box.
+// A modal widget that appears when no step is left is rejected, so a test
+// that meets an unexpected dialog fails instead of hanging.
 class ModalDriver
 {
 public:
@@ -24,31 +28,36 @@ public:
         m_timer.start();
     }
     int done() const { return m_done; }
+    int unexpected() const { return m_unexpected; }
 
 private:
     void Tick()
     {
+        m_handled.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
         QWidget* modal = QApplication::activeModalWidget();
-        if (m_waitGone) {
-            if (m_last && m_last->isVisible() && modal == m_last)
-                return;
-            m_waitGone = false;
-        }
-        if (!modal || !modal->isVisible() || m_done >= m_steps.size())
+        if (!modal || !modal->isVisible() || m_handled.contains(modal))
             return;
-        m_last = modal;
-        m_waitGone = true;
-        // Queued: a dialog the step opens (a confirmation inside accept) runs
-        // its own loop, in which this timer must fire again.
-        QMetaObject::invokeMethod(
-            &m_timer, [step = m_steps[m_done++], modal] { step(modal); }, Qt::QueuedConnection);
+        m_handled.append(modal);
+        // Steps run queued: a step that opens a nested modal loop must not
+        // hold up this timer, which Qt never fires while its slot still runs.
+        QPointer<QWidget> target(modal);
+        if (m_done < m_steps.size()) {
+            Step step = m_steps[m_done++];
+            QTimer::singleShot(0, modal, [step, target] {
+                if (target)
+                    step(target);
+            });
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            ++m_unexpected;
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
     }
 
     QList<Step> m_steps;
     QTimer m_timer;
-    QPointer<QWidget> m_last;
-    bool m_waitGone = false;
+    QList<QPointer<QWidget>> m_handled;
     int m_done = 0;
+    int m_unexpected = 0;
 };
 
 // Steps for the common dialogs.
