@@ -69,3 +69,13 @@ void BitmapView::leaveEvent(QEvent*)
 {
     emit mouseLeave();
 }
+
+// The picture looks the same enabled or disabled, and every long operation
+// locks and unlocks the view: repainting it then would cost two full paints
+// per pass for nothing.
+void BitmapView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        return;
+    QWidget::changeEvent(event);
+}

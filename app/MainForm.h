@@ -109,6 +109,7 @@ private:
     void PlaceMarker(const PassVariant& variant, int row);
     int BatchEnd(int row, int rowCount) const;
     void RepaintViews(PassVariant::Views views);
+    void RepaintRows(PassVariant::Views views, int firstRow, int endRow);
 
     // Opening and saving (MainFormFiles.cpp)
     void btn_open_click();

@@ -95,13 +95,14 @@ void TMainForm::RunPass(const PassVariant& variant, int rowCount, const RowWork&
     for (int y = 0; y < rowCount;) {
         if (variant.stopChecks && m_terminated)
             break;
-        const int end = variant.refreshPoints ? BatchEnd(y, rowCount) : rowCount;
+        const int first = y;
+        const int end = variant.refreshPoints ? BatchEnd(first, rowCount) : rowCount;
         PlaceMarker(variant, end - 1); // only seen at the next paint
-        work(y, end);
+        work(first, end);
         y = end;
         const int last = end - 1;
         if (variant.refreshPoints && ProgressPanel->isChecked() && last % ActRate->value() == 0) {
-            RepaintViews(variant.views);
+            RepaintRows(variant.views, first, end);
             emit refreshPoint(last);
             QApplication::processEvents();
         }
@@ -158,4 +159,26 @@ void TMainForm::RepaintViews(PassVariant::Views views)
     image->repaint();
     if (views == PassVariant::Views::ImageAndBorder)
         border->repaint();
+}
+
+// A refresh point repaints only the rows the last batch could have changed:
+// its own rows and the one on either side (a 3 × 3 pattern reaches there),
+// and for the frame also its top and bottom strips, where column ticks go.
+// Qt clips the rest to what is visible, so a refresh costs the visible part
+// of one batch, not the whole view.
+void TMainForm::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
+{
+    if (views == PassVariant::Views::None)
+        return;
+    const int top = std::max(0, firstRow - 1);
+    const int bottom = std::min(image->height(), endRow + 1);
+    if (views == PassVariant::Views::Image) {
+        image->repaint(0, top, image->width(), bottom - top);
+        return;
+    }
+    const int frame = image->y();
+    QRegion region(0, top + frame, border->width(), bottom - top);
+    region += QRect(0, 0, border->width(), frame);
+    region += QRect(0, border->height() - frame, border->width(), frame);
+    border->repaint(region);
 }

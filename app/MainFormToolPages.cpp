@@ -54,6 +54,10 @@ void TMainForm::LeaveColorAnalyzer()
     image->unsetCursor();
     border->Bitmap().Clear();
     border->update();
+    // Entering the page copies the picture again, so a big picture is not
+    // held twice while other pages work on it.
+    if (BackupFarbe)
+        BackupFarbe->SetSize(0, 0);
 }
 
 void TMainForm::ShowPageWarning(const QString& text)

@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "app/RectangleShape.h"
 
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -55,6 +56,25 @@ const char* const kLocked[] = {
     "CrossPuls",
     "ProgressPanel",
     "ActRate",
+};
+
+// Records the rectangles a widget paints.
+class PaintRecorder : public QObject
+{
+public:
+    PaintRecorder(QWidget* widget, QList<QRect>* rects) : m_rects(rects)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_rects << static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+
+private:
+    QList<QRect>* m_rects;
 };
 
 QStringList Enabled(TMainForm& form, const QStringList& names)
@@ -141,6 +161,39 @@ private slots:
         const TBitmap32& bitmap = form.findChild<BitmapView*>("image")->Bitmap();
         QCOMPARE(bitmap.PixelS(3, 24), 0xFFFF0000u);
         QCOMPARE(bitmap.PixelS(0, 24), 0xFFFFFFFFu);
+    }
+
+    // A refresh paints the rows of its batch, not the whole picture; the end
+    // of the pass paints everything once.
+    void refreshPaintsOnlyItsBatch()
+    {
+        TMainForm form;
+        form.resize(1200, 800);
+        form.show();
+        OpenPicture(form, 100);
+        form.findChild<QSpinBox*>("ActRate")->setValue(10);
+        auto* view = form.findChild<BitmapView*>("image");
+        QList<QRect> painted;
+        PaintRecorder recorder(view, &painted);
+        bool passing = true;
+        QList<int> tallestBeforeEnd;
+        connect(&form, &TMainForm::passEnded, this, [&] { passing = false; });
+        connect(&form, &TMainForm::refreshPoint, this, [&](int) {
+            int tallest = 0;
+            for (const QRect& r : std::as_const(painted))
+                tallest = std::max(tallest, r.height());
+            tallestBeforeEnd << tallest;
+            painted.clear();
+        });
+        Replace(form);
+        QCOMPARE(tallestBeforeEnd.size(), 10);
+        for (int tallest : std::as_const(tallestBeforeEnd))
+            QVERIFY2(tallest > 0 && tallest <= 10 + 6, qPrintable(QString::number(tallest)));
+        QVERIFY(!passing);
+        int endTallest = 0;
+        for (const QRect& r : std::as_const(painted))
+            endTallest = std::max(endTallest, r.height());
+        QCOMPARE(endTallest, 100);
     }
 
     void lockDuringAndAfterAPass()
