@@ -15,14 +15,11 @@ void TBitmap32::SetSize(int width, int height)
     if (count > kMaxPixels)
         throw std::length_error("bitmap too large");
 
-    // calloc lets the kernel hand out zeroed pages lazily, which keeps
-    // opening a large picture from touching its memory twice.
-    std::unique_ptr<TColor32[], FreeDeleter> bits;
-    if (count > 0) {
-        bits.reset(static_cast<TColor32*>(std::calloc(count, sizeof(TColor32))));
-        if (!bits)
-            throw std::bad_alloc();
-    }
+    // The kernel hands out the zeroed pages lazily, which keeps opening a
+    // large picture from touching its memory twice.
+    ZeroedArray<TColor32> bits;
+    if (count > 0)
+        bits = AllocateZeroed<TColor32>(count);
     m_bits = std::move(bits);
     m_width = width;
     m_height = height;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "Color.h"
+#include "ZeroedMemory.h"
 
 struct TRect
 {
@@ -99,11 +100,6 @@ public:
     void swap(TBitmap32& other) noexcept;
 
 private:
-    struct FreeDeleter
-    {
-        void operator()(TColor32* p) const { std::free(p); }
-    };
-
     bool Inside(int x, int y) const
     {
         return x >= m_clip.Left && x < m_clip.Right && y >= m_clip.Top && y < m_clip.Bottom;
@@ -117,5 +113,5 @@ private:
     int m_height = 0;
     TRect m_clip;
     TColor32 m_outerColor = 0;
-    std::unique_ptr<TColor32[], FreeDeleter> m_bits;
+    ZeroedArray<TColor32> m_bits;
 };

@@ -4,9 +4,9 @@
 #include "PictureMessages.h"
 
 #include <QFile>
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 static_assert(std::endian::native == std::endian::little,
               "pixel rows are copied as little-endian 32-bit words");
@@ -47,32 +47,68 @@ void Allocate(TBitmap32& out, const BmpHeader& h)
     }
 }
 
+// Pixels are read a few MiB at a time: few enough calls to keep the system
+// out of the way, little enough to stay in the cache for what follows.
+constexpr qint64 kChunkBytes = qint64(4) << 20;
+
+qint64 RowsPerChunk(qint64 rowBytes)
+{
+    return std::max<qint64>(1, kChunkBytes / rowBytes);
+}
+
 int TargetRow(const BmpHeader& h, qint64 fileRow)
 {
     return int(h.topDown ? fileRow : h.height - 1 - fileRow);
 }
 
+void ReadExactly(QFile& file, void* into, qint64 bytes)
+{
+    if (file.read(static_cast<char*>(into), bytes) != bytes)
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
+}
+
+// Rows first..first+count-1 of the bitmap now hold the file's rows in
+// reverse order; swapping them from both ends puts them right.
+void ReverseRows(TBitmap32& bitmap, int first, int count)
+{
+    for (int top = first, bottom = first + count - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(bitmap.ScanLine(top), bitmap.ScanLine(top) + bitmap.Width(),
+                         bitmap.ScanLine(bottom));
+}
+
+// The file's rows of one chunk are neighbours in the bitmap too, so each
+// chunk is read straight to its place; bottom-up files then turn it over.
 void ReadRows32(QFile& file, const BmpHeader& h, TBitmap32& out)
 {
-    const qint64 bytes = 4 * h.width;
-    for (qint64 i = 0; i < h.height; ++i) {
-        char* row = reinterpret_cast<char*>(out.ScanLine(TargetRow(h, i)));
-        if (file.read(row, bytes) != bytes)
-            throw PictureError(PictureMessages::Damaged(file.fileName()));
+    const qint64 rowBytes = 4 * h.width;
+    const qint64 chunkRows = RowsPerChunk(rowBytes);
+    for (qint64 done = 0; done < h.height; done += chunkRows) {
+        const int count = int(std::min(chunkRows, h.height - done));
+        const int first = h.topDown ? int(done) : TargetRow(h, done + count - 1);
+        ReadExactly(file, out.ScanLine(first), rowBytes * count);
+        if (!h.topDown)
+            ReverseRows(out, first, count);
     }
+}
+
+void ConvertRow24(const unsigned char* src, TColor32* dst, qint64 width)
+{
+    for (qint64 x = 0; x < width; ++x, src += 3)
+        dst[x] = 0xFF000000u | TColor32(src[2]) << 16 | TColor32(src[1]) << 8 | src[0];
 }
 
 void ReadRows24(QFile& file, const BmpHeader& h, TBitmap32& out)
 {
-    const qint64 bytes = RowBytes(h);
-    std::vector<unsigned char> buffer(bytes);
-    for (qint64 i = 0; i < h.height; ++i) {
-        if (file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
-            throw PictureError(PictureMessages::Damaged(file.fileName()));
-        const unsigned char* src = buffer.data();
-        TColor32* dst = out.ScanLine(TargetRow(h, i));
-        for (qint64 x = 0; x < h.width; ++x, src += 3)
-            dst[x] = 0xFF000000u | TColor32(src[2]) << 16 | TColor32(src[1]) << 8 | src[0];
+    const qint64 rowBytes = RowBytes(h);
+    const qint64 chunkRows = RowsPerChunk(rowBytes);
+    const ZeroedArray<unsigned char> buffer = AllocateZeroed<unsigned char>(
+        std::size_t(rowBytes * std::min(chunkRows, qint64(h.height))));
+    for (qint64 done = 0; done < h.height; done += chunkRows) {
+        const qint64 count = std::min(chunkRows, h.height - done);
+        ReadExactly(file, buffer.get(), rowBytes * count);
+        for (qint64 i = 0; i < count; ++i)
+            ConvertRow24(buffer.get() + i * rowBytes, out.ScanLine(TargetRow(h, done + i)),
+                         h.width);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 static_assert(std::endian::native == std::endian::little,
@@ -22,6 +24,41 @@ void Put32(QByteArray& bytes, int at, quint32 value)
 void Put16(QByteArray& bytes, int at, quint16 value)
 {
     qToLittleEndian<quint16>(value, bytes.data() + at);
+}
+
+// Rows are gathered a few MiB at a time, bottom row first, and written in
+// one call each: few calls, and never a second copy of the whole picture.
+constexpr qint64 kChunkBytes = qint64(4) << 20;
+
+const char* RowStart(const TBitmap32& bitmap, int y)
+{
+    return reinterpret_cast<const char*>(bitmap.ScanLine(y));
+}
+
+// Copies rows first, first-1, ... into the buffer; returns the bytes used.
+qint64 GatherRowsBottomUp(const TBitmap32& bitmap, int first, int count, char* buffer)
+{
+    const qint64 rowBytes = 4 * qint64(bitmap.Width());
+    for (int i = 0; i < count; ++i)
+        std::memcpy(buffer + i * rowBytes, RowStart(bitmap, first - i), std::size_t(rowBytes));
+    return rowBytes * count;
+}
+
+bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device)
+{
+    const qint64 rowBytes = 4 * qint64(bitmap.Width());
+    if (rowBytes == 0 || bitmap.Height() == 0)
+        return true;
+    const int chunkRows =
+        int(std::min<qint64>(std::max<qint64>(1, kChunkBytes / rowBytes), bitmap.Height()));
+    const ZeroedArray<char> buffer = AllocateZeroed<char>(std::size_t(rowBytes * chunkRows));
+    for (int first = bitmap.Height() - 1; first >= 0; first -= chunkRows) {
+        const int count = std::min(chunkRows, first + 1);
+        const qint64 bytes = GatherRowsBottomUp(bitmap, first, count, buffer.get());
+        if (device.write(buffer.get(), bytes) != bytes)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,11 +94,5 @@ bool WriteBmp(const TBitmap32& bitmap, QIODevice& device)
     const QByteArray header = BmpFileHeader(bitmap.Width(), bitmap.Height());
     if (device.write(header) != header.size())
         return false;
-    const qint64 rowBytes = 4 * qint64(bitmap.Width());
-    for (int y = bitmap.Height() - 1; y >= 0; --y) {
-        const char* row = reinterpret_cast<const char*>(bitmap.ScanLine(y));
-        if (device.write(row, rowBytes) != rowBytes)
-            return false;
-    }
-    return true;
+    return WriteRowsBottomUp(bitmap, device);
 }

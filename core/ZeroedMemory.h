@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+// Zeroed memory for pixels and file buffers. Small blocks come from calloc;
+// on Linux, blocks of several MiB are mapped straight from the system,
+// aligned to 2 MiB and marked for huge pages, so touching them costs one page
+// fault per 2 MiB instead of one per 4 KiB. Either way the kernel hands the
+// pages out lazily, so untouched memory costs nothing.
+struct ZeroedMemoryRelease
+{
+    std::size_t mappedBytes = 0; // 0: the block came from calloc
+    void operator()(void* block) const noexcept;
+};
+
+template <class T>
+using ZeroedArray = std::unique_ptr<T[], ZeroedMemoryRelease>;
+
+// Throws std::bad_alloc when the memory is not there.
+ZeroedArray<std::byte> AllocateZeroedBytes(std::size_t bytes);
+
+template <class T>
+ZeroedArray<T> AllocateZeroed(std::size_t count)
+{
+    if (count > std::size_t(-1) / sizeof(T))
+        throw std::bad_alloc();
+    ZeroedArray<std::byte> bytes = AllocateZeroedBytes(count * sizeof(T));
+    const ZeroedMemoryRelease release = bytes.get_deleter();
+    return ZeroedArray<T>(reinterpret_cast<T*>(bytes.release()), release);
+}
