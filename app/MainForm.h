@@ -14,6 +14,7 @@ class ColorSwatch;
 class DockPanel;
 class IndicatorLine;
 class RectangleShape;
+enum class AntiLineDirection;
 enum class AutoAntiLineMode;
 class TColorForm;
 class QAction;
@@ -145,7 +146,7 @@ private:
     // Image tools (MainFormTools.cpp)
     void BtnColorReplaceClick();
     void BtnColorSwapClick();
-    void AntiLineStep(int dx, int dy);
+    void AntiLineStep(AntiLineDirection direction);
     int CountLineColorPixels() const;
     bool LineColorPresent() const;
     void UpdateLineColorMark(bool done);

@@ -1,5 +1,6 @@
 // The colour list's menu and the colour table export of the analyser page.
 #include "ColorListView.h"
+#include "ErrorReport.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
 #include "analyzer/ColorListModel.h"
@@ -80,7 +81,7 @@ void TMainForm::btn_farbtabelle_click()
     const QByteArray table = ColorTableBytes(m_openedImagePath, m_colorList->Entries());
     QString error;
     if (!WriteColorTable(path, table, &error)) {
-        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"), error);
+        ShowErrorReport(this, error);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

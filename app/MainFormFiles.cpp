@@ -1,6 +1,7 @@
 // Opening and saving the working image.
 #include "BitmapView.h"
 #include "DockPanel.h"
+#include "ErrorReport.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
 #include "RectangleShape.h"
@@ -74,12 +75,5 @@ void TMainForm::btn_save_click()
     const QString path = ExecFileDialog(dlg_save);
     if (path.isEmpty())
         return;
-    try {
-        image->Bitmap().SaveToFile(path);
-    } catch (const PictureError& error) {
-        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"), error.message());
-    } catch (const std::exception& error) {
-        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"),
-                              QString::fromLocal8Bit(error.what()));
-    }
+    ReportingErrors(this, [&] { image->Bitmap().SaveToFile(path); });
 }

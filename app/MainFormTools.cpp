@@ -2,6 +2,7 @@
 // each handler runs its rows through RunPass.
 #include "BitmapView.h"
 #include "ColorSwatch.h"
+#include "ErrorReport.h"
 #include "Fonts.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
@@ -16,21 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-
-namespace {
-
-// The direction whose neighbour offset is (dx, dy); the arrows of the page.
-AntiLineDirection DirectionOf(int dx, int dy)
-{
-    for (int i = 0; i < 8; ++i) {
-        const auto direction = static_cast<AntiLineDirection>(i);
-        if (OffsetOf(direction) == NeighbourOffset{dx, dy})
-            return direction;
-    }
-    return AntiLineDirection::Right;
-}
-
-} // namespace
 
 void TMainForm::BtnColorReplaceClick()
 {
@@ -56,12 +42,12 @@ void TMainForm::BtnColorSwapClick()
 
 // The variant has no refresh points, so the whole image is one batch and the
 // kernel walks it in the order the direction needs.
-void TMainForm::AntiLineStep(int dx, int dy)
+void TMainForm::AntiLineStep(AntiLineDirection direction)
 {
     const TColor32 line = WinColorToPixel(ColorAntiLine->color());
     TBitmap32& bitmap = image->Bitmap();
     RunPass(PassVariants::AntiLine, bitmap.Height(), [&](int, int) {
-        if (::AntiLineStep(bitmap, line, DirectionOf(dx, dy)) > 0)
+        if (::AntiLineStep(bitmap, line, direction) > 0)
             ColorReanalyzingNecessary = true;
     });
 }
@@ -104,8 +90,7 @@ void TMainForm::AntiLinesClicks(QObject* Sender)
         if (Sender != button)
             continue;
         SetControlsEnabled(false);
-        const NeighbourOffset offset = OffsetOf(direction);
-        AntiLineStep(offset.dx, offset.dy);
+        AntiLineStep(direction);
         UpdateLineColorMark(!LineColorPresent());
         SetControlsEnabled(true);
         return;
@@ -173,16 +158,8 @@ void TMainForm::BtnLetMultiplyClick()
     if (path.isEmpty())
         return;
     TBitmap32 second;
-    try {
-        second.LoadFromFile(path);
-    } catch (const PictureError& error) {
-        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"), error.message());
+    if (!ReportingErrors(this, [&] { second.LoadFromFile(path); }))
         return;
-    } catch (const std::exception& error) {
-        QMessageBox::critical(this, QStringLiteral("Farbkorn Studio"),
-                              QString::fromLocal8Bit(error.what()));
-        return;
-    }
     TBitmap32& bitmap = image->Bitmap();
     const QString warning = MultiplySizeWarning(QSize(bitmap.Width(), bitmap.Height()),
                                                 QSize(second.Width(), second.Height()));

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <QApplication>
+#include <QScreen>
 
 // The system's hand pointer is Qt::PointingHandCursor, set on each control
 // that shows it, so no cursor of our own is installed.
@@ -9,6 +10,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
     TMainForm form;
+    // Without a window manager a maximise request is never granted: start
+    // with the whole screen's size so the window is usable either way.
+    form.setGeometry(form.screen()->availableGeometry());
     form.showMaximized();
     return app.exec();
 }
