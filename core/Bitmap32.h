@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Color.h"
+#include "ZeroedMemory.h"
+
+#include <QString>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <span>
 #include <stdexcept>
-
-#include <QString>
-
-#include "Color.h"
-#include "ZeroedMemory.h"
 
 struct TRect
 {
@@ -26,8 +25,7 @@ class PictureError : public std::runtime_error
 public:
     explicit PictureError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     const QString& message() const { return m_message; }
 
 private:

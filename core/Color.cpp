@@ -30,7 +30,8 @@ TColor32 HslToPixel(int hue, int saturation, int lightness, int alpha)
 {
     const int l = lightness;
     const int s = saturation;
-    const int v = l <= 127 ? int(std::uint32_t(l * (256 + s)) >> 8) : l + s - ((l * s) & 0xFFFF) / 255;
+    const int v =
+        l <= 127 ? int(std::uint32_t(l * (256 + s)) >> 8) : l + s - ((l * s) & 0xFFFF) / 255;
     if (v <= 0)
         return std::uint32_t(alpha & 0xFF) << 24 | std::uint32_t(l & 0xFF) * 0x010101u;
 

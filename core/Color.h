@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QString>
+#include <cstdint>
 
 // One pixel: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 // In memory the bytes run blue, green, red, alpha.
@@ -21,10 +20,22 @@ inline constexpr TColor clYellow = 0x00FFFF;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-inline constexpr int RedOf(TColor32 p) { return int(p >> 16 & 0xFF); }
-inline constexpr int GreenOf(TColor32 p) { return int(p >> 8 & 0xFF); }
-inline constexpr int BlueOf(TColor32 p) { return int(p & 0xFF); }
-inline constexpr int AlphaOf(TColor32 p) { return int(p >> 24); }
+inline constexpr int RedOf(TColor32 p)
+{
+    return int(p >> 16 & 0xFF);
+}
+inline constexpr int GreenOf(TColor32 p)
+{
+    return int(p >> 8 & 0xFF);
+}
+inline constexpr int BlueOf(TColor32 p)
+{
+    return int(p & 0xFF);
+}
+inline constexpr int AlphaOf(TColor32 p)
+{
+    return int(p >> 24);
+}
 
 // The $00BBGGRR colour reference behind a system colour number (see SystemColors.cpp).
 TColor SystemColorReference(int number);

@@ -1,5 +1,11 @@
 // Options, swatch colours and saved colours survive a restart; the swatches
 // take their colours through the real colour chooser.
+#include "ModalDriver.h"
+#include "app/ColorSwatch.h"
+#include "app/MainForm.h"
+#include "chooser/ColorForm.h"
+#include "settings/SettingNames.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -10,12 +16,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "ModalDriver.h"
-#include "app/ColorSwatch.h"
-#include "app/MainForm.h"
-#include "chooser/ColorForm.h"
-#include "settings/SettingNames.h"
 
 namespace {
 
@@ -191,12 +191,12 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<TColor>("colour");
         QTest::addColumn<TColor>("textColour");
-        QTest::newRow("OK keeps the colour") << "ColorChangerDest" << false << false << clBlack
-                                             << clWhite;
+        QTest::newRow("OK keeps the colour")
+            << "ColorChangerDest" << false << false << clBlack << clWhite;
         QTest::newRow("slot gives its colour")
             << "ColorEscapeColor" << true << false << clYellow << clBlack;
-        QTest::newRow("cancel changes nothing") << "ColorMarkSelect" << true << true << clRed
-                                                << clWhite;
+        QTest::newRow("cancel changes nothing")
+            << "ColorMarkSelect" << true << true << clRed << clWhite;
     }
     void swatchTakesTheChosenColour()
     {

@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "core/Bitmap32.h"
+
+#include <QTest>
 
 class TestBitmap : public QObject
 {

@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "core/Color.h"
+
+#include <QTest>
 
 class TestColor : public QObject
 {
