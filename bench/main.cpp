@@ -7,6 +7,7 @@
 #include "Timing.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,9 @@ int RunSmall(const QString& dir)
 int RunBigInChild()
 {
     std::fflush(stdout);
-    const std::string command =
-        "'" + QCoreApplication::applicationFilePath().toStdString() + "' --big";
-    const int status = std::system(command.c_str());
+    // The child's output goes straight to ours.
+    const int status = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--big")});
     return status == 0 ? 0 : 1;
 }
 
