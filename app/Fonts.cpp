@@ -16,10 +16,13 @@ QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize
 
 } // namespace
 
+// Where Tahoma is missing, the condensed DejaVu comes closest to its width,
+// so captions keep to the places laid out for them.
 QFont UiFont(int pixelSize, bool bold)
 {
-    return MakeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, QFont::SansSerif,
-                    pixelSize, bold);
+    return MakeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                     QStringLiteral("DejaVu Sans")},
+                    QFont::SansSerif, pixelSize, bold);
 }
 
 QFont MonoFont(int pixelSize)
