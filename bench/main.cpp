@@ -43,8 +43,8 @@ int RunBigInChild()
 {
     std::fflush(stdout);
     // The child's output goes straight to ours.
-    const int status = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                         {QStringLiteral("--big")});
+    const int status =
+        QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--big")});
     return status == 0 ? 0 : 1;
 }
 
