@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
+#include "UrlCatcher.h"
 #include "analyzer/ColorListModel.h"
 #include "analyzer/CrossPulse.h"
 #include "app/BitmapView.h"
@@ -79,15 +80,6 @@ ModalDriver::Step AnswerInput(const QString& text, bool confirm, QStringList* as
 }
 
 } // namespace
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestMainFormAnalyzer : public QObject
 {

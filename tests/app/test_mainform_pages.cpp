@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "UrlCatcher.h"
 #include "app/ColorSwatch.h"
 #include "app/MainForm.h"
 
@@ -47,15 +48,6 @@ private:
 };
 
 } // namespace
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestMainFormPages : public QObject
 {
