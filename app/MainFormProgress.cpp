@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -172,11 +173,17 @@ void TMainForm::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
         return;
     const int top = std::max(0, firstRow - 1);
     const int bottom = std::min(image->height(), endRow + 1);
+    // Rows scrolled out of sight need no paint; asking Qt to find that out
+    // costs more than the arithmetic here.
+    const QWidget* viewport = image_scrollbox->viewport();
+    const int shownTop = image->mapFrom(viewport, QPoint(0, 0)).y();
+    const int frame = image->y();
+    if (bottom <= shownTop - frame || top >= shownTop + viewport->height() + frame)
+        return;
     if (views == PassVariant::Views::Image) {
         image->repaint(0, top, image->width(), bottom - top);
         return;
     }
-    const int frame = image->y();
     QRegion region(0, top + frame, border->width(), bottom - top);
     region += QRect(0, 0, border->width(), frame);
     region += QRect(0, border->height() - frame, border->width(), frame);
