@@ -144,6 +144,7 @@ private:
     void indicator_verMouseMove(Qt::KeyboardModifiers shift, int x, int y);
 
     // Image tools (MainFormTools.cpp)
+    void RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work);
     void BtnColorReplaceClick();
     void BtnColorSwapClick();
     void AntiLineStep(AntiLineDirection direction);

@@ -1,5 +1,5 @@
 // Image tool handlers of the main window. The pixel kernels live in tools/;
-// each handler runs its rows through RunPass.
+// each handler runs its rows through RunToolPass.
 #include "BitmapView.h"
 #include "ColorSwatch.h"
 #include "ErrorReport.h"
@@ -18,15 +18,23 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+// A tool pass: its row work reports the pixels it wrote, and any write makes
+// the colour census stale.
+void TMainForm::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)
+{
+    RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
+        if (work(yBegin, yEnd) > 0)
+            ColorReanalyzingNecessary = true;
+    });
+}
+
 void TMainForm::BtnColorReplaceClick()
 {
     const TColor32 from = WinColorToPixel(ColorChangerSource->color());
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = image->Bitmap();
-    RunPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        if (ReplaceColorRows(bitmap, from, to, y0, y1) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::ColorReplace, bitmap.Height(),
+                [&](int y0, int y1) { return ReplaceColorRows(bitmap, from, to, y0, y1); });
 }
 
 void TMainForm::BtnColorSwapClick()
@@ -34,10 +42,8 @@ void TMainForm::BtnColorSwapClick()
     const TColor32 from = WinColorToPixel(ColorChangerSource->color());
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = image->Bitmap();
-    RunPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        if (SwapColorsRows(bitmap, from, to, y0, y1) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::ColorReplace, bitmap.Height(),
+                [&](int y0, int y1) { return SwapColorsRows(bitmap, from, to, y0, y1); });
 }
 
 // The variant has no refresh points, so the whole image is one batch and the
@@ -46,10 +52,8 @@ void TMainForm::AntiLineStep(AntiLineDirection direction)
 {
     const TColor32 line = WinColorToPixel(ColorAntiLine->color());
     TBitmap32& bitmap = image->Bitmap();
-    RunPass(PassVariants::AntiLine, bitmap.Height(), [&](int, int) {
-        if (::AntiLineStep(bitmap, line, direction) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::AntiLine, bitmap.Height(),
+                [&](int, int) { return ::AntiLineStep(bitmap, line, direction); });
 }
 
 int TMainForm::CountLineColorPixels() const
@@ -129,10 +133,8 @@ void TMainForm::AntiEscape()
     const TColor32 line = WinColorToPixel(ColorEscapeLinie->color());
     const TColor32 escape = WinColorToPixel(ColorEscapeColor->color());
     TBitmap32& bitmap = image->Bitmap();
-    RunPass(PassVariants::AntiEscape, bitmap.Height(), [&](int y0, int y1) {
-        if (AntiEscapeRows(bitmap, line, escape, y0, y1) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::AntiEscape, bitmap.Height(),
+                [&](int y0, int y1) { return AntiEscapeRows(bitmap, line, escape, y0, y1); });
 }
 
 void TMainForm::BtnAntiEscapeStartClick()
@@ -144,10 +146,8 @@ void TMainForm::MakeSWClick()
 {
     const int threshold = SWGrenze->value();
     TBitmap32& bitmap = image->Bitmap();
-    RunPass(PassVariants::BlackWhite, bitmap.Height(), [&](int y0, int y1) {
-        if (BlackWhiteRows(bitmap, threshold, y0, y1) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::BlackWhite, bitmap.Height(),
+                [&](int y0, int y1) { return BlackWhiteRows(bitmap, threshold, y0, y1); });
 }
 
 // An unreadable second picture goes to the general error report with the
@@ -165,8 +165,6 @@ void TMainForm::BtnLetMultiplyClick()
                                                 QSize(second.Width(), second.Height()));
     if (!warning.isEmpty())
         ShowPageWarning(warning);
-    RunPass(PassVariants::Multiply, MultiplyRowLimit(bitmap, second), [&](int y0, int y1) {
-        if (MultiplyRows(bitmap, second, y0, y1) > 0)
-            ColorReanalyzingNecessary = true;
-    });
+    RunToolPass(PassVariants::Multiply, MultiplyRowLimit(bitmap, second),
+                [&](int y0, int y1) { return MultiplyRows(bitmap, second, y0, y1); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 // How one long operation carries out the common progress protocol of the
@@ -73,6 +74,8 @@ inline const PassVariant Multiply{PassVariant::Lock::BeforeMarker,
 // The pixel work of rows yBegin .. yEnd - 1, called in batches between
 // refresh points, never per pixel.
 using RowWork = std::function<void(int yBegin, int yEnd)>;
+// The row work of an image tool: returns the pixels it wrote.
+using ToolRowWork = std::function<std::size_t(int yBegin, int yEnd)>;
 
 // Extra steps of a pass: after the marker is shown, and at the end before
 // the unlock (the census clears its stale flag there).

@@ -30,28 +30,31 @@ inline QString OutOfMemory()
     return QStringLiteral("Nicht genug Speicher für das Bild.");
 }
 
+// "Die Datei „…“ kann nicht <verb> werden: <reason>"
+inline QString FileProblem(const QString& path, const QString& verb, const QString& reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht %2 werden: %3")
+        .arg(QDir::toNativeSeparators(path), verb, reason);
+}
+
 inline QString CannotOpen(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return FileProblem(path, QStringLiteral("geöffnet"), reason);
 }
 
 inline QString CannotDecode(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return FileProblem(path, QStringLiteral("gelesen"), reason);
 }
 
 inline QString CannotCreate(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht erstellt werden: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return FileProblem(path, QStringLiteral("erstellt"), reason);
 }
 
 inline QString CannotWrite(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return FileProblem(path, QStringLiteral("geschrieben"), reason);
 }
 
 inline QString NoIcon()
