@@ -31,21 +31,34 @@ void BitmapView::paintEvent(QPaintEvent* event)
     }
 }
 
+namespace {
+
+// Restrict pointers and a count held in a register: the loop vectorises.
+// Read through the rectangle instead, every store could alias its int fields
+// and the loop would reload them per pixel.
+void CopyOpaque(const TColor32* __restrict source, TColor32* __restrict target, int count)
+{
+    for (int x = 0; x < count; ++x)
+        target[x] = source[x] | 0xFF000000u;
+}
+
+} // namespace
+
 // Only the exposed pixels are copied. Their alpha is forced to $FF on the way:
 // the window surface keeps alpha, and a picture must look the same whatever
 // its alpha bytes hold.
 void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
 {
-    if (m_scratch.width() < rect.width() || m_scratch.height() < rect.height())
-        m_scratch = QImage(std::max(m_scratch.width(), rect.width()),
-                           std::max(m_scratch.height(), rect.height()), QImage::Format_RGB32);
-    for (int row = 0; row < rect.height(); ++row) {
-        const TColor32* source = m_bitmap.ScanLine(rect.top() + row) + rect.left();
-        auto* target = reinterpret_cast<TColor32*>(m_scratch.scanLine(row));
-        for (int x = 0; x < rect.width(); ++x)
-            target[x] = source[x] | 0xFF000000u;
+    const int width = rect.width();
+    const int height = rect.height();
+    if (m_scratch.width() < width || m_scratch.height() < height)
+        m_scratch = QImage(std::max(m_scratch.width(), width), std::max(m_scratch.height(), height),
+                           QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row) {
+        CopyOpaque(m_bitmap.ScanLine(rect.top() + row) + rect.left(),
+                   reinterpret_cast<TColor32*>(m_scratch.scanLine(row)), width);
     }
-    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, rect.width(), rect.height()));
+    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));
 }
 
 void BitmapView::mousePressEvent(QMouseEvent* event)

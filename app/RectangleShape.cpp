@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 RectangleShape::RectangleShape(QWidget* parent) : QWidget(parent)
@@ -17,10 +18,19 @@ void RectangleShape::SetColors(TColor brush, TColor pen)
     update();
 }
 
-void RectangleShape::paintEvent(QPaintEvent*)
+// The marker spans the whole picture, thousands of pixels, and moves at every
+// refresh point; stroking that outline as a path cost more than the rest of a
+// refresh. Solid one-pixel edges give the same pixels and clip for free.
+void RectangleShape::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    painter.setClipRect(event->rect());
     painter.fillRect(rect(), ToQColor(m_brush));
-    painter.setPen(ToQColor(m_pen));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor pen = ToQColor(m_pen);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(0, 0, w, 1, pen);
+    painter.fillRect(0, h - 1, w, 1, pen);
+    painter.fillRect(0, 0, 1, h, pen);
+    painter.fillRect(w - 1, 0, 1, h, pen);
 }
