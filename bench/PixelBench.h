@@ -30,8 +30,10 @@ private:
 void RunPixelBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                    const TBitmap32& photo);
 
-// Reading and writing picture files of the flat matrix, in directory dir.
-void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir);
+// Reading and writing picture files of the flat matrix: timed on tmpfs where
+// there is one, with a synced write to diskDir beside them.
+void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
+                  const QString& diskDir);
 
 // Replace passes in the real main window, with and without the progress display.
 void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir);

@@ -7,6 +7,7 @@
 
 class QFile;
 class QIODevice;
+class QString;
 class TBitmap32;
 
 // What the file header and info header of a BMP declare.
@@ -48,6 +49,6 @@ bool ReadOwnBmp(QFile& file, QByteArrayView head, TBitmap32& out);
 // The 122-byte file and version-4 info header written in front of the pixels.
 QByteArray BmpFileHeader(int width, int height);
 
-// 32 bits per pixel with bit fields, bottom row first, no padding. False
-// when the image is too large for a BMP or the device refuses a write.
-bool WriteBmp(const TBitmap32& bitmap, QIODevice& device);
+// 32 bits per pixel with bit fields, bottom row first, no padding. False,
+// with the reason, when the image is too large for a BMP or a write fails.
+bool WriteBmp(const TBitmap32& bitmap, QIODevice& device, QString& reason);

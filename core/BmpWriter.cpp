@@ -1,12 +1,19 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <climits>
+#include <sys/uio.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "pixel rows are written as little-endian 32-bit words");
@@ -44,11 +51,9 @@ qint64 GatherRowsBottomUp(const TBitmap32& bitmap, int first, int count, char* b
     return rowBytes * count;
 }
 
-bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device)
+bool GatherAndWriteRows(const TBitmap32& bitmap, QIODevice& device)
 {
     const qint64 rowBytes = 4 * qint64(bitmap.Width());
-    if (rowBytes == 0 || bitmap.Height() == 0)
-        return true;
     const int chunkRows =
         int(std::min<qint64>(std::max<qint64>(1, kChunkBytes / rowBytes), bitmap.Height()));
     const ZeroedArray<char> buffer = AllocateZeroed<char>(std::size_t(rowBytes * chunkRows));
@@ -59,6 +64,68 @@ bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device)
             return false;
     }
     return true;
+}
+
+#ifdef Q_OS_UNIX
+// Writes all of the vectors, resuming after a short write or a signal.
+bool WriteAll(int fd, iovec* vectors, int count)
+{
+    while (count > 0) {
+        const ssize_t written = ::writev(fd, vectors, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        std::size_t rest = std::size_t(written);
+        while (count > 0 && rest >= vectors->iov_len) {
+            rest -= vectors->iov_len;
+            ++vectors;
+            --count;
+        }
+        if (count > 0) {
+            vectors->iov_base = static_cast<char*>(vectors->iov_base) + rest;
+            vectors->iov_len -= rest;
+        }
+    }
+    return true;
+}
+
+// A file gets the rows straight from the bitmap, bottom row first, without
+// the copy through a buffer: a fifth of the time of the whole save.
+bool WriteRowsToHandle(const TBitmap32& bitmap, int fd)
+{
+    constexpr int kVectors = std::min(IOV_MAX, 1024);
+    const std::size_t rowBytes = 4 * std::size_t(bitmap.Width());
+    std::array<iovec, kVectors> vectors;
+    for (int first = bitmap.Height() - 1; first >= 0; first -= kVectors) {
+        const int count = std::min(kVectors, first + 1);
+        for (int i = 0; i < count; ++i)
+            vectors[i] = {const_cast<char*>(RowStart(bitmap, first - i)), rowBytes};
+        if (!WriteAll(fd, vectors.data(), count))
+            return false;
+    }
+    return true;
+}
+#endif
+
+// A reason only for a failure the device has not described itself.
+bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device, QString& reason)
+{
+    if (bitmap.Width() == 0 || bitmap.Height() == 0)
+        return true;
+#ifdef Q_OS_UNIX
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (file && file->handle() >= 0 && file->flush()) {
+        if (WriteRowsToHandle(bitmap, file->handle()))
+            return true;
+        reason = qt_error_string(errno);
+        return false;
+    }
+#endif
+    if (GatherAndWriteRows(bitmap, device))
+        return true;
+    reason = device.errorString();
+    return false;
 }
 
 } // namespace
@@ -86,13 +153,17 @@ QByteArray BmpFileHeader(int width, int height)
     return bytes;
 }
 
-bool WriteBmp(const TBitmap32& bitmap, QIODevice& device)
+bool WriteBmp(const TBitmap32& bitmap, QIODevice& device, QString& reason)
 {
     const quint64 imageBytes = 4 * quint64(bitmap.PixelCount());
-    if (imageBytes > std::numeric_limits<quint32>::max() - kHeaderBytes)
+    if (imageBytes > std::numeric_limits<quint32>::max() - kHeaderBytes) {
+        reason = QStringLiteral("Das Bild ist zu groß für eine BMP-Datei.");
         return false; // the size fields of a BMP have 32 bits
+    }
     const QByteArray header = BmpFileHeader(bitmap.Width(), bitmap.Height());
-    if (device.write(header) != header.size())
+    if (device.write(header) != header.size()) {
+        reason = device.errorString();
         return false;
-    return WriteRowsBottomUp(bitmap, device);
+    }
+    return WriteRowsBottomUp(bitmap, device, reason);
 }

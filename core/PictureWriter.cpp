@@ -40,12 +40,7 @@ bool WriteContent(const TBitmap32& bitmap, Writer writer, QSaveFile& file, QStri
 {
     if (writer == Writer::Png)
         return WritePng(bitmap, file, reason);
-    if (WriteBmp(bitmap, file))
-        return true;
-    reason = file.error() != QFileDevice::NoError
-                 ? file.errorString()
-                 : QStringLiteral("Das Bild ist zu groß für eine BMP-Datei.");
-    return false;
+    return WriteBmp(bitmap, file, reason);
 }
 
 } // namespace

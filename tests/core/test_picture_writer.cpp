@@ -2,6 +2,7 @@
 #include "core/Bitmap32.h"
 #include "core/BmpFormat.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +91,38 @@ private slots:
         QCOMPARE(file.size(), 122 + 4 * width * height);
         QCOMPARE(file.left(122), BmpFileHeader(width, height));
         QCOMPARE(file.mid(122).toHex(), pixelBytes.toHex());
+    }
+
+    // A file takes its rows straight from the bitmap in batches of at most
+    // IOV_MAX rows; any other device through a buffer. Both give the same bytes.
+    void manyRowsReachFileAndOtherDevicesBottomUp_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("one batch") << 3 << 1024;
+        QTest::newRow("batches and a rest") << 3 << 2500;
+        QTest::newRow("one column") << 1 << 4097;
+    }
+
+    void manyRowsReachFileAndOtherDevicesBottomUp()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        TBitmap32 b(width, height);
+        for (std::size_t i = 0; i < b.PixelCount(); ++i)
+            b.Bits()[i] = TColor32(i * 2654435761u);
+        QByteArray rows;
+        for (int y = height - 1; y >= 0; --y)
+            rows.append(reinterpret_cast<const char*>(b.ScanLine(y)), 4 * width);
+        const QByteArray expected = BmpFileHeader(width, height) + rows;
+
+        b.SaveToFile(Path("many.bmp"));
+        QCOMPARE(Fixture::ReadFile(Path("many.bmp")), expected);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString reason;
+        QVERIFY(WriteBmp(b, buffer, reason));
+        QCOMPARE(buffer.data(), expected);
     }
 
     void pngRoundTripKeepsTransparentColours_data()
