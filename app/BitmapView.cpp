@@ -9,6 +9,9 @@
 BitmapView::BitmapView(QWidget* parent) : QWidget(parent)
 {
     MakeBlack(this);
+    // Every pixel is painted below, so Qt paints no background under it, the
+    // frame's included; a refresh point then costs the picture's rows alone.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     resize(0, 0);
 }
@@ -29,6 +32,9 @@ void BitmapView::paintEvent(QPaintEvent* event)
         if (!part.isEmpty())
             PaintBitmapRect(painter, part);
     }
+    // A view larger than its picture, while the picture is empty, stays black.
+    for (const QRect& rest : event->region() - bitmapRect)
+        painter.fillRect(rest, palette().window());
 }
 
 namespace {

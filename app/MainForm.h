@@ -111,6 +111,7 @@ private:
     int BatchEnd(int row, int rowCount) const;
     void RepaintViews(PassVariant::Views views);
     void RepaintRows(PassVariant::Views views, int firstRow, int endRow);
+    bool ImageRowsInSight(int top, int bottom) const;
 
     // Opening and saving (MainFormFiles.cpp)
     void btn_open_click();

@@ -143,6 +143,10 @@ void TMainForm::StartMarker(const PassVariant& variant)
     shape->setVisible(ProgressPanel->isChecked());
 }
 
+// Out of sight the marker only needs to be right once it can be seen again,
+// and moving a widget costs more than a refresh point's own paint. So it is
+// moved when its old or its new place is in sight; after a scroll it catches
+// up at the next refresh point. In a window not shown it always moves.
 void TMainForm::PlaceMarker(const PassVariant& variant, int row)
 {
     if (variant.marker == PassVariant::Marker::None)
@@ -150,7 +154,11 @@ void TMainForm::PlaceMarker(const PassVariant& variant, int row)
     const int half = shape->height() / 2;
     const int top = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
                                                                           : row + image->y() - half;
-    shape->move(0, top);
+    const bool seen = !image->isVisible() ||
+                      ImageRowsInSight(shape->y(), shape->y() + shape->height()) ||
+                      ImageRowsInSight(top, top + shape->height());
+    if (seen)
+        shape->move(0, top);
 }
 
 void TMainForm::RepaintViews(PassVariant::Views views)
@@ -173,19 +181,26 @@ void TMainForm::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
         return;
     const int top = std::max(0, firstRow - 1);
     const int bottom = std::min(image->height(), endRow + 1);
-    // Rows scrolled out of sight need no paint; asking Qt to find that out
-    // costs more than the arithmetic here.
-    const QWidget* viewport = image_scrollbox->viewport();
-    const int shownTop = image->mapFrom(viewport, QPoint(0, 0)).y();
-    const int frame = image->y();
-    if (bottom <= shownTop - frame || top >= shownTop + viewport->height() + frame)
+    if (!ImageRowsInSight(top, bottom))
         return;
     if (views == PassVariant::Views::Image) {
         image->repaint(0, top, image->width(), bottom - top);
         return;
     }
+    const int frame = image->y();
     QRegion region(0, top + frame, border->width(), bottom - top);
     region += QRect(0, 0, border->width(), frame);
     region += QRect(0, border->height() - frame, border->width(), frame);
     border->repaint(region);
+}
+
+// Whether image rows top to bottom (exclusive) show in the scroll box, the
+// frame's width around the image counted as in sight. Cheaper than asking
+// Qt to clip a repaint or a move to nothing.
+bool TMainForm::ImageRowsInSight(int top, int bottom) const
+{
+    const QWidget* viewport = image_scrollbox->viewport();
+    const int shownTop = image->mapFrom(viewport, QPoint(0, 0)).y();
+    const int frame = image->y();
+    return bottom > shownTop - frame && top < shownTop + viewport->height() + frame;
 }

@@ -34,6 +34,20 @@ private slots:
         QCOMPARE(view.size(), QSize(7, 4));
     }
 
+    // The view paints every pixel itself; where no picture is, it is black.
+    void areaBeyondThePictureIsBlack()
+    {
+        BitmapView view;
+        view.resize(4, 3);
+        view.Bitmap().SetSize(2, 2);
+        view.Bitmap().Fill(0xFF102030);
+        const QImage shown = view.grab().toImage();
+        QCOMPARE(shown.pixel(1, 1), QRgb(0xFF102030));
+        QCOMPARE(shown.pixel(3, 0), QRgb(0xFF000000));
+        QCOMPARE(shown.pixel(0, 2), QRgb(0xFF000000));
+        QCOMPARE(shown.pixel(3, 2), QRgb(0xFF000000));
+    }
+
     void paintsOnlyTheExposedPart()
     {
         BitmapView view;
