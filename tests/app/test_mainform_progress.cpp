@@ -7,6 +7,8 @@
 
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -194,6 +196,38 @@ private slots:
         for (const QRect& r : std::as_const(painted))
             endTallest = std::max(endTallest, r.height());
         QCOMPARE(endTallest, 100);
+    }
+
+    // Out of sight the marker may lag; whenever its place is in sight at a
+    // refresh point it stands there, also after the user scrolled mid-pass.
+    void markerIsInPlaceWheneverInSight()
+    {
+        TMainForm form;
+        form.resize(1200, 800);
+        form.show();
+        OpenPicture(form, 3000);
+        form.findChild<QSpinBox*>("ActRate")->setValue(1);
+        auto* view = form.findChild<BitmapView*>("image");
+        QWidget* viewport = form.findChild<QScrollArea*>("image_scrollbox")->viewport();
+        QScrollBar* scroll = form.findChild<QScrollArea*>("image_scrollbox")->verticalScrollBar();
+        QWidget* shape = form.findChild<QWidget*>("shape");
+        int checkedBefore = 0, checkedAfter = 0;
+        bool scrolled = false;
+        connect(&form, &TMainForm::refreshPoint, this, [&](int row) {
+            const QRect shown(view->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+            const int top = row + 1 - shape->height() / 2;
+            if (shown.intersects(QRect(0, top, 1, shape->height()))) {
+                QCOMPARE(shape->y(), top);
+                ++(scrolled ? checkedAfter : checkedBefore);
+            }
+            if (row == 1500) {
+                scroll->setValue(1400);
+                scrolled = true;
+            }
+        });
+        Replace(form);
+        QVERIFY(checkedBefore > 100);
+        QVERIFY(checkedAfter > 100);
     }
 
     void lockDuringAndAfterAPass()
