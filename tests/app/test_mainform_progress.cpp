@@ -213,11 +213,13 @@ private slots:
         QWidget* shape = form.findChild<QWidget*>("shape");
         int checkedBefore = 0, checkedAfter = 0;
         bool scrolled = false;
+        QList<int> misplaced;
         connect(&form, &TMainForm::refreshPoint, this, [&](int row) {
             const QRect shown(view->mapFrom(viewport, QPoint(0, 0)), viewport->size());
             const int top = row + 1 - shape->height() / 2;
             if (shown.intersects(QRect(0, top, 1, shape->height()))) {
-                QCOMPARE(shape->y(), top);
+                if (shape->y() != top)
+                    misplaced << row;
                 ++(scrolled ? checkedAfter : checkedBefore);
             }
             if (row == 1500) {
@@ -226,6 +228,7 @@ private slots:
             }
         });
         Replace(form);
+        QCOMPARE(misplaced, QList<int>());
         QVERIFY(checkedBefore > 100);
         QVERIFY(checkedAfter > 100);
     }
