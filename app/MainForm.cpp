@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -74,6 +75,8 @@ void TMainForm::BuildViews()
     shape->SetColors(clRed, clMaroon);
     shape->setGeometry(0, 0, 65, 5);
     shape->hide();
+    connect(image_scrollbox->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TMainForm::MarkerCatchUp);
 
     indicator_hor = new IndicatorLine(image);
     indicator_hor->setObjectName(QStringLiteral("indicator_hor"));
@@ -119,6 +122,7 @@ void TMainForm::FormResize()
     static_cast<DockPanel*>(centralWidget())->arrange();
     listbox->resize(listbox->width(),
                     pnl_coloranalyzer->height() - listbox->y() - pnl_color_bottom->height() - 8);
+    MarkerCatchUp();
 }
 
 // A main window has no default and no cancel button: the keys a focused

@@ -112,6 +112,7 @@ private:
     void RepaintViews(PassVariant::Views views);
     void RepaintRows(PassVariant::Views views, int firstRow, int endRow);
     bool ImageRowsInSight(int top, int bottom) const;
+    void MarkerCatchUp();
 
     // Opening and saving (MainFormFiles.cpp)
     void btn_open_click();
@@ -285,6 +286,7 @@ private:
     QString m_openedImagePath;
 
     bool m_terminated = false;
+    int m_markerTop = 0; // where the marker belongs, also while out of sight
     bool m_closeHandled = false;
     bool m_shown = false;
 };

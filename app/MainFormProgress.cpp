@@ -140,25 +140,32 @@ void TMainForm::StartMarker(const PassVariant& variant)
         shape->SetColors(clYellow, clOlive);
     if (variant.placement == PassVariant::Placement::AboveRow)
         shape->move(0, -(shape->height() / 2));
+    m_markerTop = shape->y();
     shape->setVisible(ProgressPanel->isChecked());
 }
 
 // Out of sight the marker only needs to be right once it can be seen again,
 // and moving a widget costs more than a refresh point's own paint. So it is
-// moved when its old or its new place is in sight; after a scroll it catches
-// up at the next refresh point. In a window not shown it always moves.
+// moved when its old or its new place is in sight; a scroll or a resize
+// brings it to its place at once (MarkerCatchUp). In a window not shown it
+// always moves.
 void TMainForm::PlaceMarker(const PassVariant& variant, int row)
 {
     if (variant.marker == PassVariant::Marker::None)
         return;
     const int half = shape->height() / 2;
-    const int top = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
-                                                                          : row + image->y() - half;
-    const bool seen = !image->isVisible() ||
-                      ImageRowsInSight(shape->y(), shape->y() + shape->height()) ||
-                      ImageRowsInSight(top, top + shape->height());
-    if (seen)
-        shape->move(0, top);
+    m_markerTop = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
+                                                                        : row + image->y() - half;
+    const int height = shape->height();
+    if (!image->isVisible() || ImageRowsInSight(shape->y(), shape->y() + height) ||
+        ImageRowsInSight(m_markerTop, m_markerTop + height))
+        shape->move(0, m_markerTop);
+}
+
+void TMainForm::MarkerCatchUp()
+{
+    if (shape->isVisible() && shape->y() != m_markerTop)
+        shape->move(0, m_markerTop);
 }
 
 void TMainForm::RepaintViews(PassVariant::Views views)

@@ -198,8 +198,8 @@ private slots:
         QCOMPARE(endTallest, 100);
     }
 
-    // Out of sight the marker may lag; whenever its place is in sight at a
-    // refresh point it stands there, also after the user scrolled mid-pass.
+    // Out of sight the marker may lag; whenever its place is in sight it
+    // stands there, also right after the user scrolled mid-pass.
     void markerIsInPlaceWheneverInSight()
     {
         TMainForm form;
@@ -223,8 +223,10 @@ private slots:
                 ++(scrolled ? checkedAfter : checkedBefore);
             }
             if (row == 1500) {
-                scroll->setValue(1400);
+                scroll->setValue(1400); // the marker's place comes into sight now
                 scrolled = true;
+                if (shape->y() != top)
+                    misplaced << row;
             }
         });
         Replace(form);
