@@ -74,8 +74,12 @@ bool WriteAll(int fd, iovec* vectors, int count)
         const ssize_t written = ::writev(fd, vectors, count);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written < 0)
             return false;
+        if (written == 0) {
+            errno = EIO; // no progress and no error of its own to report
+            return false;
+        }
         std::size_t rest = std::size_t(written);
         while (count > 0 && rest >= vectors->iov_len) {
             rest -= vectors->iov_len;
