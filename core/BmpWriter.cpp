@@ -112,7 +112,7 @@ bool WriteRowsToHandle(const TBitmap32& bitmap, int fd)
 }
 #endif
 
-// A reason only for a failure the device has not described itself.
+// On failure, reason holds the device's or the system's description.
 bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device, QString& reason)
 {
     if (bitmap.Width() == 0 || bitmap.Height() == 0)
