@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 TBitmap32 FromPixels(int width, int height, std::initializer_list<TColor32> pixels)
@@ -124,6 +130,33 @@ private slots:
         QVERIFY(WriteBmp(b, buffer, reason));
         QCOMPARE(buffer.data(), expected);
     }
+
+#ifdef Q_OS_UNIX
+    // A file size limit makes the rows' write fail half-way, as a full disk
+    // would: the error names the system's reason and the old file stays.
+    void failedRowWriteNamesReasonAndKeepsOldFile()
+    {
+        const QString path = Path("limited.bmp");
+        const QByteArray old("old contents");
+        Fixture::WriteFile(path, old);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        QString message;
+        try {
+            TBitmap32(256, 256).SaveToFile(path); // 256 KiB of rows
+        } catch (const PictureError& e) {
+            message = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY2(message.contains(qt_error_string(EFBIG)), qPrintable(message));
+        QCOMPARE(Fixture::ReadFile(path), old);
+    }
+#endif
 
     void pngRoundTripKeepsTransparentColours_data()
     {
