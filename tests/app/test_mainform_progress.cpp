@@ -117,6 +117,15 @@ class TestMainFormProgress : public QObject
         QCOMPARE(form.findChild<BitmapView*>("image")->Bitmap().Height(), rows);
     }
 
+    // A shown window of 1200 x 800 with the picture open and the given refresh rate.
+    void ShowWithPicture(TMainForm& form, int rows, int rate)
+    {
+        form.resize(1200, 800);
+        form.show();
+        OpenPicture(form, rows);
+        form.findChild<QSpinBox*>("ActRate")->setValue(rate);
+    }
+
     void Replace(TMainForm& form)
     {
         form.findChild<QPushButton*>("BtnToolCC")->click();
@@ -170,10 +179,7 @@ private slots:
     void refreshPaintsOnlyItsBatch()
     {
         TMainForm form;
-        form.resize(1200, 800);
-        form.show();
-        OpenPicture(form, 100);
-        form.findChild<QSpinBox*>("ActRate")->setValue(10);
+        ShowWithPicture(form, 100, 10);
         auto* view = form.findChild<BitmapView*>("image");
         QList<QRect> painted;
         PaintRecorder recorder(view, &painted);
@@ -203,10 +209,7 @@ private slots:
     void markerIsInPlaceWheneverInSight()
     {
         TMainForm form;
-        form.resize(1200, 800);
-        form.show();
-        OpenPicture(form, 3000);
-        form.findChild<QSpinBox*>("ActRate")->setValue(1);
+        ShowWithPicture(form, 3000, 1);
         auto* view = form.findChild<BitmapView*>("image");
         QWidget* viewport = form.findChild<QScrollArea*>("image_scrollbox")->viewport();
         QScrollBar* scroll = form.findChild<QScrollArea*>("image_scrollbox")->verticalScrollBar();
