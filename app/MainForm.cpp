@@ -1,12 +1,12 @@
 #include "MainForm.h"
 
-#include "BitmapView.h"
-#include "ColorListView.h"
-#include "DockPanel.h"
-#include "Fonts.h"
-#include "IndicatorLine.h"
-#include "Palette.h"
-#include "RectangleShape.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorListView.h"
+#include "widgets/DockPanel.h"
+#include "widgets/Fonts.h"
+#include "widgets/IndicatorLine.h"
+#include "widgets/Palette.h"
+#include "widgets/RectangleShape.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,17 +1,17 @@
 // Colour analyser handlers of the main window: census, marking and the
 // crosshair. The kernels live in analyzer/; the list menu and the colour
 // table are in MainFormColorList.cpp.
-#include "BitmapView.h"
-#include "ColorListView.h"
-#include "ColorSwatch.h"
-#include "DockPanel.h"
-#include "IndicatorLine.h"
 #include "MainForm.h"
-#include "Palette.h"
 #include "analyzer/ColorCensus.h"
 #include "analyzer/ColorListModel.h"
 #include "analyzer/ColorMarker.h"
 #include "analyzer/CrossPulse.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorListView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/DockPanel.h"
+#include "widgets/IndicatorLine.h"
+#include "widgets/Palette.h"
 
 #include <QLabel>
 #include <QPushButton>

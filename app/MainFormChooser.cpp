@@ -1,8 +1,8 @@
 // The swatch click protocol: every colour swatch hands its colour to the
 // colour chooser and takes the chosen one back on OK.
-#include "ColorSwatch.h"
 #include "MainForm.h"
 #include "chooser/ColorForm.h"
+#include "widgets/ColorSwatch.h"
 
 void TMainForm::CreateColorForm()
 {

@@ -1,10 +1,10 @@
 // The colour list's menu and the colour table export of the analyser page.
-#include "ColorListView.h"
 #include "ErrorReport.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
 #include "analyzer/ColorListModel.h"
 #include "analyzer/ColorTable.h"
+#include "widgets/ColorListView.h"
 
 #include <QAction>
 #include <QDesktopServices>

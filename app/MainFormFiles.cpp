@@ -1,11 +1,11 @@
 // Opening and saving the working image.
-#include "BitmapView.h"
-#include "DockPanel.h"
 #include "ErrorReport.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
-#include "RectangleShape.h"
 #include "analyzer/ColorListModel.h"
+#include "widgets/BitmapView.h"
+#include "widgets/DockPanel.h"
+#include "widgets/RectangleShape.h"
 
 #include <QApplication>
 #include <QFileDialog>

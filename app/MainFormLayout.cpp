@@ -1,11 +1,11 @@
 // The window's frame: containers, file buttons, tool bar and the components
 // without a place on the window.
-#include "Controls.h"
-#include "DockPanel.h"
-#include "Fonts.h"
 #include "MainForm.h"
-#include "Palette.h"
 #include "PictureDialogs.h"
+#include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,14 +1,14 @@
 // The controls of the seven tool pages at their design places.
-#include "ColorListView.h"
-#include "ColorSwatch.h"
-#include "Controls.h"
-#include "DockPanel.h"
-#include "Fonts.h"
 #include "MainForm.h"
-#include "Palette.h"
 #include "analyzer/ColorListModel.h"
-#include "chooser/ColorListDelegate.h"
 #include "resources/AntiEscapePattern.h"
+#include "widgets/ColorListDelegate.h"
+#include "widgets/ColorListView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

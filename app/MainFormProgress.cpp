@@ -1,10 +1,10 @@
 // The control lock and the progress protocol every long operation runs.
-#include "BitmapView.h"
-#include "ColorListView.h"
-#include "ColorSwatch.h"
-#include "IndicatorLine.h"
 #include "MainForm.h"
-#include "RectangleShape.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorListView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/IndicatorLine.h"
+#include "widgets/RectangleShape.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Loading and saving the options and swatch colours. Read once when the
 // window is first shown, written once when it closes; a store that cannot be
 // read or written changes nothing and says nothing.
-#include "ColorSwatch.h"
 #include "MainForm.h"
 #include "chooser/ColorForm.h"
 #include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

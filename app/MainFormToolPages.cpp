@@ -1,9 +1,9 @@
 // Switching the tool pages and the misc page's web buttons.
-#include "BitmapView.h"
-#include "DockPanel.h"
 #include "MainForm.h"
 #include "PageWarnings.h"
 #include "WebAddresses.h"
+#include "widgets/BitmapView.h"
+#include "widgets/DockPanel.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

@@ -1,9 +1,6 @@
 // Image tool handlers of the main window. The pixel kernels live in tools/;
 // each handler runs its rows through RunToolPass.
-#include "BitmapView.h"
-#include "ColorSwatch.h"
 #include "ErrorReport.h"
-#include "Fonts.h"
 #include "MainForm.h"
 #include "PictureDialogs.h"
 #include "tools/AntiEscape.h"
@@ -12,6 +9,9 @@
 #include "tools/BlackWhite.h"
 #include "tools/ColorChanger.h"
 #include "tools/Multiply.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/Fonts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

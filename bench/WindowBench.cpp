@@ -1,8 +1,8 @@
 #include "PixelBench.h"
 #include "Timing.h"
-#include "app/BitmapView.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

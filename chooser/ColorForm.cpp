@@ -1,10 +1,13 @@
 #include "ColorForm.h"
 
-#include "ColorListDelegate.h"
-#include "ColorPanel.h"
 #include "analyzer/ColorListModel.h"
 #include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
+#include "widgets/ColorListDelegate.h"
+#include "widgets/ColorPanel.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QColorDialog>
 #include <QGroupBox>
@@ -15,35 +18,15 @@
 
 namespace {
 
-QFont dialogFont(bool bold = false, bool underline = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QPoint pos,
                   bool underline = false)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(dialogFont(false, underline));
-    label->move(pos);
-    label->adjustSize();
-    return label;
+    return NewLabel(parent, name, pos, text, DialogFont(false, underline));
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(dialogFont(true));
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return NewButton(parent, name, geometry, text, DialogFont(true));
 }
 
 } // namespace
@@ -56,13 +39,10 @@ TColorForm::TColorForm(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     setFixedSize(330, 473);
-    setFont(dialogFont());
+    setFont(DialogFont());
 
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Qt::black);
-    colors.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colors);
-    setAutoFillBackground(true);
+    MakeBlack(this);
+    MakeWhiteText(this);
 
     buildSavedColors();
     buildOtherColors();

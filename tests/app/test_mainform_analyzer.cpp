@@ -3,9 +3,9 @@
 #include "UrlCatcher.h"
 #include "analyzer/ColorListModel.h"
 #include "analyzer/CrossPulse.h"
-#include "app/BitmapView.h"
 #include "app/MainForm.h"
-#include "app/Palette.h"
+#include "widgets/BitmapView.h"
+#include "widgets/Palette.h"
 
 #include <QAction>
 #include <QCheckBox>

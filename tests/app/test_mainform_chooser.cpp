@@ -3,9 +3,9 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
 #include "analyzer/ColorListModel.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
 #include "chooser/ColorForm.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QListView>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
 #include "analyzer/ColorListModel.h"
-#include "app/BitmapView.h"
 #include "app/MainForm.h"
+#include "widgets/BitmapView.h"
 
 #include <QFile>
 #include <QListView>

@@ -1,5 +1,5 @@
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 #include "UrlCatcher.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

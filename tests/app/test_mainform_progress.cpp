@@ -1,9 +1,9 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
-#include "app/BitmapView.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
-#include "app/RectangleShape.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/RectangleShape.h"
 
 #include <QPaintEvent>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Options, swatch colours and saved colours survive a restart; the swatches
 // take their colours through the real colour chooser.
 #include "ModalDriver.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
 #include "chooser/ColorForm.h"
 #include "settings/SettingNames.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QCheckBox>
 #include <QDir>

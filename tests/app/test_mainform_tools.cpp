@@ -1,9 +1,6 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
-#include "app/BitmapView.h"
-#include "app/ColorSwatch.h"
 #include "app/MainForm.h"
-#include "app/RectangleShape.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
@@ -11,6 +8,9 @@
 #include "tools/BlackWhite.h"
 #include "tools/ColorChanger.h"
 #include "tools/Multiply.h"
+#include "widgets/BitmapView.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/RectangleShape.h"
 
 #include <QFile>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "analyzer/ColorListModel.h"
 #include "chooser/ColorForm.h"
-#include "chooser/ColorPanel.h"
+#include "widgets/ColorPanel.h"
 
 #include <QApplication>
 #include <QColorDialog>

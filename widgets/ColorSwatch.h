@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chooser/ColorPanel.h"
+#include "ColorPanel.h"
 
 // A colour swatch of the tool pages: a colour panel with a lowered bevel
 // whose left click opens the colour chooser.

@@ -25,6 +25,16 @@ QFont UiFont(int pixelSize, bool bold)
                     QFont::SansSerif, pixelSize, bold);
 }
 
+QFont DialogFont(bool bold, bool underline)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
 QFont MonoFont(int pixelSize)
 {
     return MakeFont({QStringLiteral("Courier"), QStringLiteral("Courier New"),

@@ -1,4 +1,4 @@
-#include "app/BitmapView.h"
+#include "widgets/BitmapView.h"
 
 #include <QTest>
 

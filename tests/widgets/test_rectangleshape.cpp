@@ -1,4 +1,4 @@
-#include "app/RectangleShape.h"
+#include "widgets/RectangleShape.h"
 
 #include <QTest>
 

@@ -5,6 +5,9 @@
 // Tahoma where installed, else a sans serif of the same size.
 QFont UiFont(int pixelSize, bool bold = false);
 
+// The colour chooser's dialog font: MS Sans Serif where installed.
+QFont DialogFont(bool bold = false, bool underline = false);
+
 // Courier where installed, else a monospace font.
 QFont MonoFont(int pixelSize);
 
