@@ -1,18 +1,44 @@
 #include "MainForm.h"
 
+#include "ErrorReport.h"
+#include "PassRunner.h"
+#include "PictureDialogs.h"
+#include "PictureDocument.h"
+#include "SwatchChooser.h"
+#include "core/PixelKernels.h"
+#include "pages/AnalyzerPage.h"
+#include "pages/AntiEscapePage.h"
+#include "pages/AntiLinePage.h"
+#include "pages/BlackWhitePage.h"
+#include "pages/ColorChangerPage.h"
+#include "pages/MiscPage.h"
+#include "pages/MultiplyPage.h"
+#include "settings/SettingsStore.h"
 #include "widgets/BitmapView.h"
-#include "widgets/ColorListView.h"
+#include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
-#include "widgets/IndicatorLine.h"
 #include "widgets/Palette.h"
-#include "widgets/RectangleShape.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
+
+namespace {
+
+DockPanel* NewPanel(QWidget* parent, const char* name, QSize size = {})
+{
+    auto* panel = new DockPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    if (size.isValid())
+        panel->resize(size);
+    return panel;
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -22,31 +48,53 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     MakeBlack(this);
 
     BuildFrame();
+    BuildViews();
+    m_document = new PictureDocument(this);
+    image->ShowBitmap(m_document->Bitmap());
+    border->ShowBitmap(m_document->Frame());
+    connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
+    m_runner = new PassRunner(*m_document, image, border, image_scrollbox, this);
+    m_chooser = new SwatchChooser(this, [this]() -> const ColorListModel& {
+        AnalyzeColors();
+        return ColorList();
+    });
     BuildFileButtons();
     BuildToolBar();
-    BuildColorAnalyzerPage();
-    BuildColorChangerPage();
-    BuildAntiLinePage();
-    BuildAntiEscapePage();
-    BuildBlackWhitePage();
-    BuildMiscPage();
-    BuildMultiplyPage();
-    BuildHiddenComponents();
-    FormCreate();
-    CreateColorForm();
+    BuildPages();
+
+    // Wide enough that the tool bar never hides part of its last button.
+    const QPushButton* last = m_tools.back().button;
+    setMinimumSize(last->x() + last->width() + 8 + pnl_right->width(), 175);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::FormCreate()
+void TMainForm::BuildFrame()
 {
-    BuildViews();
-    BackupFarbe = std::make_unique<TBitmap32>();
-    // Wide enough that the tool bar never hides part of its last button.
-    const int minWidth = BtnToolMisc->x() + BtnToolMisc->width() + 8 + pnl_right->width();
-    setMinimumSize(minWidth, 175);
+    auto* client = NewPanel(this, "client");
+    setCentralWidget(client);
+
+    pnl_right = NewPanel(client, "pnl_right", {185, 0});
+    pnl_left = NewPanel(client, "pnl_left");
+    client->dock(pnl_right, DockPanel::Dock::Right);
+    client->dock(pnl_left, DockPanel::Dock::Fill);
+
+    pnl_control = NewPanel(pnl_right, "pnl_control", {185, 105});
+    pnl_multi = NewPanel(pnl_right, "pnl_multi");
+    pnl_right->dock(pnl_control, DockPanel::Dock::Bottom);
+    pnl_right->dock(pnl_multi, DockPanel::Dock::Fill);
+
+    pnl_tools = NewPanel(pnl_left, "pnl_tools", {0, 49});
+    image_scrollbox = new QScrollArea(pnl_left);
+    image_scrollbox->setObjectName(QStringLiteral("image_scrollbox"));
+    image_scrollbox->setFrameShape(QFrame::NoFrame);
+    MakeBlack(image_scrollbox);
+    MakeBlack(image_scrollbox->viewport());
+    pnl_left->dock(pnl_tools, DockPanel::Dock::Bottom);
+    pnl_left->dock(image_scrollbox, DockPanel::Dock::Fill);
 }
 
+// The picture inside its frame view, whose edges carry the marking's ticks.
 void TMainForm::BuildViews()
 {
     border = new BitmapView;
@@ -56,39 +104,93 @@ void TMainForm::BuildViews()
 
     image = new BitmapView(border);
     image->setObjectName(QStringLiteral("image"));
-    image->move(2, 2);
+    image->move(kFrameWidth, kFrameWidth);
+}
 
-    for (BitmapView* view : {border, image}) {
-        connect(view, &BitmapView::mouseDown, this,
-                [this, view](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-                    ImageMouseDown(view, b, s, x, y);
-                });
-        connect(
-            view, &BitmapView::mouseMove, this,
-            [this, view](Qt::KeyboardModifiers s, int x, int y) { ImageMouseMove(view, s, x, y); });
-        connect(view, &BitmapView::mouseEnter, this, [this, view] { ImageMouseEnter(view); });
-        connect(view, &BitmapView::mouseLeave, this, [this, view] { ImageMouseLeave(view); });
+void TMainForm::BuildFileButtons()
+{
+    const QFont font = UiFont(11);
+    btn_open =
+        NewButton(pnl_control, "btn_open", {8, 8, 169, 25}, QStringLiteral("Bild öffnen"), font);
+    btn_save = NewButton(pnl_control, "btn_save", {8, 40, 169, 25},
+                         QStringLiteral("Bild speichern"), font);
+    btn_exit =
+        NewButton(pnl_control, "btn_exit", {8, 72, 169, 25}, QStringLiteral("Beenden"), font);
+    btn_save->setEnabled(false);
+    connect(btn_open, &QPushButton::clicked, this, &TMainForm::btn_open_click);
+    connect(btn_save, &QPushButton::clicked, this, &TMainForm::btn_save_click);
+    connect(btn_exit, &QPushButton::clicked, this, &TMainForm::close);
+    dlg_open = NewPictureOpenDialog(this, "dlg_open");
+    dlg_save = NewPictureSaveDialog(this, "dlg_save");
+    // "Beenden" stays unlocked, so the window can always close.
+    m_runner->AddLockable({image, btn_open});
+    m_runner->AddLockableWithPicture({btn_save});
+}
+
+void TMainForm::BuildToolBar()
+{
+    struct ToolButton
+    {
+        const char* name;
+        int left, width;
+        QString caption, hint;
+    };
+    const ToolButton buttons[] = {
+        {"BtnToolCA", 8, 105, QStringLiteral("Color Analyzer"),
+         QStringLiteral("Zum Überprüfen und markieren der verfügbaren Farben")},
+        {"BtnToolCC", 120, 105, QStringLiteral("Color Changer"),
+         QStringLiteral("Zum Tauschen und Wechseln von Farben")},
+        {"BtnToolAL", 232, 97, QStringLiteral("Anti Line"),
+         QStringLiteral("Zum Entfernen von Linien")},
+        {"BtnToolAE", 336, 105, QStringLiteral("Anti Escape"),
+         QStringLiteral("Zum automatischen schließen von kleinen Linienlücken (nicht empfohlen!)")},
+        {"BtnToolSW", 448, 105, QStringLiteral("S/W Maker"),
+         QStringLiteral("Bild umwandeln in 100% S/W.Matrizze (Für Dithering wird PaintShop Pro "
+                        "anstelle empfohlen)")},
+        {"BtnToolMultiply", 560, 105, QStringLiteral("Multiplizierer"),
+         QStringLiteral("Eine AntiLine-Matrize mit dem Originalbild multiplizieren (Koloration "
+                        "hat weichere Kanten).")},
+        {"BtnToolMisc", 672, 105, QStringLiteral("Sonstiges"),
+         QStringLiteral("Updates und Versionsinformationen")},
+    };
+    for (const ToolButton& b : buttons) {
+        QPushButton* button =
+            NewButton(pnl_tools, b.name, {b.left, 8, b.width, 33}, b.caption, UiFont(11));
+        button->setToolTip(b.hint);
+        connect(button, &QPushButton::clicked, this, [this, button] { ToolsClick(button); });
+        m_tools.append({button, nullptr});
+        m_runner->AddLockable({button});
     }
+}
 
-    shape = new RectangleShape(image);
-    shape->setObjectName(QStringLiteral("shape"));
-    shape->SetColors(clRed, clMaroon);
-    shape->setGeometry(0, 0, 65, 5);
-    shape->hide();
-    connect(image_scrollbox->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &TMainForm::MarkerCatchUp);
+// Built in the order of their design (which is the focus order), listed in
+// the order of the tool bar. The multiply page lies over the column of the
+// others.
+void TMainForm::BuildPages()
+{
+    const PageContext context{this, *m_document, *m_runner, *m_chooser, image, border};
+    m_analyzer = new AnalyzerPage(context, pnl_multi);
+    auto* changer = new ColorChangerPage(context, pnl_multi);
+    auto* antiLine = new AntiLinePage(context, pnl_multi);
+    auto* antiEscape = new AntiEscapePage(context, pnl_multi);
+    auto* blackWhite = new BlackWhitePage(context, pnl_multi);
+    auto* misc = new MiscPage(context, pnl_multi);
+    auto* multiply = new MultiplyPage(context, pnl_right);
+    m_analyzer->SetCrossPulseSource([misc] { return misc->CrossPulse(); });
+    ToolPage* const pages[] = {m_analyzer, changer,  antiLine, antiEscape,
+                               blackWhite, multiply, misc};
+    for (qsizetype i = 0; i < m_tools.size(); ++i)
+        m_tools[i].page = pages[i];
+}
 
-    indicator_hor = new IndicatorLine(image);
-    indicator_hor->setObjectName(QStringLiteral("indicator_hor"));
-    indicator_ver = new IndicatorLine(image);
-    indicator_ver->setObjectName(QStringLiteral("indicator_ver"));
-    for (IndicatorLine* line : {indicator_hor, indicator_ver})
-        connect(line, &IndicatorLine::mouseDown, this,
-                [this, line](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-                    indicator_MouseDown(line, b, s, x, y);
-                });
-    connect(indicator_hor, &IndicatorLine::mouseMove, this, &TMainForm::indicator_horMouseMove);
-    connect(indicator_ver, &IndicatorLine::mouseMove, this, &TMainForm::indicator_verMouseMove);
+void TMainForm::AnalyzeColors()
+{
+    m_analyzer->AnalyzeColors();
+}
+
+const ColorListModel& TMainForm::ColorList() const
+{
+    return m_analyzer->ColorList();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -100,12 +202,8 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
-// Qt paints every window double-buffered, so only the line sizes are left.
 void TMainForm::FormShow()
 {
-    puls = 0;
-    indicator_ver->resize(1, indicator_ver->height());
-    indicator_hor->resize(indicator_hor->width(), 1);
     btn_open->setFocus();
     LoadSettings();
 }
@@ -118,11 +216,32 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::FormResize()
 {
-    // The page is docked even while hidden; make its size current first.
+    // A page is docked even while hidden; make its size current first.
     static_cast<DockPanel*>(centralWidget())->arrange();
-    listbox->resize(listbox->width(),
-                    pnl_coloranalyzer->height() - listbox->y() - pnl_color_bottom->height() - 8);
-    MarkerCatchUp();
+    for (const Tool& tool : std::as_const(m_tools))
+        tool.page->Arrange();
+    m_runner->MarkerCatchUp();
+}
+
+// A page is entered with its size current.
+void TMainForm::ToolsClick(QPushButton* Sender)
+{
+    ToolPage* previous = nullptr;
+    ToolPage* chosen = nullptr;
+    for (const Tool& tool : std::as_const(m_tools)) {
+        if (tool.page->Shown())
+            previous = tool.page;
+        if (tool.button == Sender)
+            chosen = tool.page;
+    }
+    if (!chosen || chosen == previous)
+        return;
+    for (const Tool& tool : std::as_const(m_tools))
+        tool.page->Panel()->setVisible(tool.page == chosen);
+    if (previous)
+        previous->Leave();
+    FormResize();
+    chosen->Enter();
 }
 
 // A main window has no default and no cancel button: the keys a focused
@@ -147,16 +266,11 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TMainForm::btn_exit_click()
-{
-    close();
-}
-
 // Runs for every close request. Inside a pass the request arrives through the
 // pass's message processing: the pass sees Terminated at its next check.
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    m_terminated = true;
+    m_runner->Terminate();
     if (!m_closeHandled) {
         m_closeHandled = true;
         FormClose();
@@ -166,7 +280,70 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormClose()
 {
-    BackupFarbe.reset();
+    m_document->ReleaseUnmarked();
     SaveSettings();
     emit formClosed();
+}
+
+// A failed opening keeps the previous picture and changes nothing at all.
+void TMainForm::btn_open_click()
+{
+    const QString path = ExecFileDialog(dlg_open);
+    if (path.isEmpty())
+        return;
+    try {
+        m_document->Open(path);
+    } catch (const std::exception&) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
+                        QStringLiteral("Fehler beim Öffnen der Datei!"), QMessageBox::Ok, this);
+        box.exec();
+    }
+    for (const Tool& tool : std::as_const(m_tools))
+        if (tool.page->Shown())
+            tool.page->AfterOpening();
+}
+
+void TMainForm::PictureReplaced()
+{
+    image->BitmapResized();
+    m_runner->FitMarker();
+    btn_save->setEnabled(true);
+    border->BitmapResized();
+    for (const Tool& tool : std::as_const(m_tools))
+        tool.page->PictureReplaced();
+    QApplication::processEvents();
+}
+
+// A failed write leaves an existing file untouched (the writer renames a
+// complete file over it) and goes to the general error report.
+void TMainForm::btn_save_click()
+{
+    const QString path = ExecFileDialog(dlg_save);
+    if (path.isEmpty())
+        return;
+    ReportingErrors(this, [&] { m_document->Save(path); });
+}
+
+// Read once when the window is first shown, written once when it closes; a
+// store that cannot be read or written changes nothing and says nothing.
+void TMainForm::LoadSettings()
+{
+    {
+        SettingsStore store(SettingsStore::Mode::Read);
+        if (store.isOpen())
+            for (const Tool& tool : std::as_const(m_tools))
+                tool.page->LoadOptions(store);
+    }
+    m_chooser->LoadConfiguration();
+}
+
+void TMainForm::SaveSettings()
+{
+    {
+        SettingsStore store(SettingsStore::Mode::Write);
+        for (const Tool& tool : std::as_const(m_tools))
+            tool.page->SaveOptions(store);
+        store.close();
+    }
+    m_chooser->SaveConfiguration();
 }

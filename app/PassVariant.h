@@ -4,7 +4,7 @@
 #include <functional>
 
 // How one long operation carries out the common progress protocol of the
-// main window (TMainForm::RunPass). Each operation is one row of the table
+// main window (PassRunner::RunPass). Each operation is one row of the table
 // below; its own work is only the rows.
 struct PassVariant
 {

@@ -16,17 +16,24 @@ BitmapView::BitmapView(QWidget* parent) : QWidget(parent)
     resize(0, 0);
 }
 
+void BitmapView::ShowBitmap(TBitmap32& shown)
+{
+    m_bitmap = &shown;
+    m_own.SetSize(0, 0);
+    BitmapResized();
+}
+
 void BitmapView::BitmapResized()
 {
-    if (m_bitmap.Width() > 0 && m_bitmap.Height() > 0)
-        resize(m_bitmap.Width(), m_bitmap.Height());
+    if (m_bitmap->Width() > 0 && m_bitmap->Height() > 0)
+        resize(m_bitmap->Width(), m_bitmap->Height());
     update();
 }
 
 void BitmapView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect bitmapRect(0, 0, m_bitmap.Width(), m_bitmap.Height());
+    const QRect bitmapRect(0, 0, m_bitmap->Width(), m_bitmap->Height());
     for (const QRect& exposed : event->region()) {
         const QRect part = exposed & bitmapRect;
         if (!part.isEmpty())
@@ -61,7 +68,7 @@ void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
         m_scratch = QImage(std::max(m_scratch.width(), width), std::max(m_scratch.height(), height),
                            QImage::Format_RGB32);
     for (int row = 0; row < height; ++row) {
-        CopyOpaque(m_bitmap.ScanLine(rect.top() + row) + rect.left(),
+        CopyOpaque(m_bitmap->ScanLine(rect.top() + row) + rect.left(),
                    reinterpret_cast<TColor32*>(m_scratch.scanLine(row)), width);
     }
     painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));

@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QWidget>
 
-// A view of its own TBitmap32 at scale 1 that takes the bitmap's size
-// (Graphics32's TImage32 with auto-size). Children are drawn over the
-// bitmap; the background shows black where no bitmap covers the view.
+// A view of a TBitmap32 at scale 1 that takes the bitmap's size. It shows a
+// bitmap of its own until it is given one that someone else owns (the
+// picture document's). Children are drawn over the bitmap; the background
+// shows black where no bitmap covers the view.
 class BitmapView : public QWidget
 {
     Q_OBJECT
@@ -15,8 +16,11 @@ class BitmapView : public QWidget
 public:
     explicit BitmapView(QWidget* parent = nullptr);
 
-    TBitmap32& Bitmap() { return m_bitmap; }
-    const TBitmap32& Bitmap() const { return m_bitmap; }
+    TBitmap32& Bitmap() { return *m_bitmap; }
+    const TBitmap32& Bitmap() const { return *m_bitmap; }
+
+    // Shows shown from now on; it must outlive the view.
+    void ShowBitmap(TBitmap32& shown);
 
     // Call after the bitmap got a new size: the view follows it when both
     // sides are above 0 and is repainted.
@@ -39,6 +43,7 @@ protected:
 private:
     void PaintBitmapRect(class QPainter& painter, const QRect& rect);
 
-    TBitmap32 m_bitmap;
+    TBitmap32 m_own;
+    TBitmap32* m_bitmap = &m_own;
     QImage m_scratch; // reused between paints, grows to the largest exposed rect
 };

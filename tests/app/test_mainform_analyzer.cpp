@@ -4,6 +4,7 @@
 #include "analyzer/ColorListModel.h"
 #include "analyzer/CrossPulse.h"
 #include "app/MainForm.h"
+#include "app/PassRunner.h"
 #include "widgets/BitmapView.h"
 #include "widgets/Palette.h"
 
@@ -189,7 +190,7 @@ private slots:
         form.show(); // a hidden list is not laid out at all
         form.findChild<QCheckBox*>("ProgressPanel")->setChecked(true);
         form.findChild<QSpinBox*>("ActRate")->setValue(1);
-        QSignalSpy refreshes(&form, &TMainForm::refreshPoint);
+        QSignalSpy refreshes(&form.Runner(), &PassRunner::refreshPoint);
         Open(form, Picture("greys.png", 4, 10, [](int x, int y) { return qRgb(x, y, 7); }));
         Button(form, "BtnToolCA")->click();
         QCOMPARE(refreshes.size(), 10);

@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
 #include "app/MainForm.h"
+#include "app/PassRunner.h"
 #include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/RectangleShape.h"
@@ -159,10 +160,10 @@ private slots:
         form.findChild<QAbstractButton*>("ProgressPanel")->setChecked(progress);
         QList<int> seen;
         bool markerSeen = false;
-        connect(&form, &TMainForm::refreshPoint, this, [&](int row) { seen << row; });
-        connect(&form, &TMainForm::passEnded, this,
+        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) { seen << row; });
+        connect(&form.Runner(), &PassRunner::passEnded, this,
                 [&] { markerSeen = form.findChild<QWidget*>("shape")->isVisibleTo(&form); });
-        QSignalSpy ended(&form, &TMainForm::passEnded);
+        QSignalSpy ended(&form.Runner(), &PassRunner::passEnded);
         Replace(form);
         QCOMPARE(seen, points);
         QCOMPARE(ended.size(), 1);
@@ -185,8 +186,8 @@ private slots:
         PaintRecorder recorder(view, &painted);
         bool passing = true;
         QList<int> tallestBeforeEnd;
-        connect(&form, &TMainForm::passEnded, this, [&] { passing = false; });
-        connect(&form, &TMainForm::refreshPoint, this, [&](int) {
+        connect(&form.Runner(), &PassRunner::passEnded, this, [&] { passing = false; });
+        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int) {
             int tallest = 0;
             for (const QRect& r : std::as_const(painted))
                 tallest = std::max(tallest, r.height());
@@ -217,7 +218,7 @@ private slots:
         int checkedBefore = 0, checkedAfter = 0;
         bool scrolled = false;
         QList<int> misplaced;
-        connect(&form, &TMainForm::refreshPoint, this, [&](int row) {
+        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
             const QRect shown(view->mapFrom(viewport, QPoint(0, 0)), viewport->size());
             const int top = row + 1 - shape->height() / 2;
             if (shown.intersects(QRect(0, top, 1, shape->height()))) {
@@ -244,7 +245,7 @@ private slots:
         OpenPicture(form, 25);
         QStringList during;
         QStringList untouched;
-        connect(&form, &TMainForm::refreshPoint, this, [&](int row) {
+        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
             if (row == 0) {
                 during = Enabled(form, LockedNames());
                 untouched = Enabled(form, {"btn_exit", "border", "LblActRate"});
@@ -260,7 +261,8 @@ private slots:
     {
         TMainForm form;
         QStringList during;
-        connect(&form, &TMainForm::passEnded, this, [&] { during = Enabled(form, LockedNames()); });
+        connect(&form.Runner(), &PassRunner::passEnded, this,
+                [&] { during = Enabled(form, LockedNames()); });
         Replace(form);
         QCOMPARE(during, QStringList());
         QStringList expected = LockedNames();
@@ -297,7 +299,7 @@ private slots:
         PassVariant variant = inFrame ? PassVariants::AntiEscape : PassVariants::BlackWhite;
         QWidget* shape = form.findChild<QWidget*>("shape");
         QList<int> tops;
-        form.RunPass(variant, 3, [&](int, int yEnd) {
+        form.Runner().RunPass(variant, 3, [&](int, int yEnd) {
             QCOMPARE(shape->isVisibleTo(&form), true);
             tops << shape->y() - (yEnd - 1);
         });
@@ -317,9 +319,10 @@ private slots:
         TMainForm form;
         auto* shape = form.findChild<RectangleShape*>("shape");
         std::pair<TColor, TColor> during;
-        form.RunPass(census ? PassVariants::Census : PassVariants::Marking, 1, [&](int, int) {
-            during = {shape->BrushColor(), shape->PenColor()};
-        });
+        form.Runner().RunPass(census ? PassVariants::Census : PassVariants::Marking, 1,
+                              [&](int, int) {
+                                  during = {shape->BrushColor(), shape->PenColor()};
+                              });
         QCOMPARE(during, census ? std::pair(clYellow, clOlive) : std::pair(clRed, clMaroon));
         QCOMPARE(std::pair(shape->BrushColor(), shape->PenColor()), std::pair(clRed, clMaroon));
     }
@@ -340,15 +343,15 @@ private slots:
         form.show();
         QSignalSpy closed(&form, &TMainForm::formClosed);
         // The close request is handled in the pass's own message processing.
-        connect(&form, &TMainForm::refreshPoint, this, [&](int row) {
+        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
             if (row == 0)
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
         });
         int rows = 0;
         PassVariant variant = stopChecks ? PassVariants::BlackWhite : PassVariants::ColorReplace;
-        form.RunPass(variant, 25, [&](int y0, int y1) { rows += y1 - y0; });
+        form.Runner().RunPass(variant, 25, [&](int y0, int y1) { rows += y1 - y0; });
         QCOMPARE(rows, rowsDone);
-        QVERIFY(form.Terminated());
+        QVERIFY(form.Runner().Terminated());
         QCOMPARE(closed.size(), 1);
         QVERIFY(form.findChild<QWidget*>("shape")->isHidden());
         // Unlocked at the end; "Beenden" closes again without a second FormClose.

@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
 #include "app/MainForm.h"
+#include "app/PassRunner.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
@@ -195,7 +196,7 @@ class TestMainFormTools : public QObject
     // colours again.
     bool RecountsOnReentry(TMainForm& form)
     {
-        QSignalSpy census(&form, &TMainForm::passEnded);
+        QSignalSpy census(&form.Runner(), &PassRunner::passEnded);
         ShowPage(form, "BtnToolCA");
         return census.count() > 0;
     }
@@ -230,7 +231,7 @@ private slots:
         tool.setUp(form);
         QStringList enabledDuring;
         bool markerShown = false;
-        connect(&form, &TMainForm::passEnded, this, [&] {
+        connect(&form.Runner(), &PassRunner::passEnded, this, [&] {
             for (const char* name : {"BtnToolCA", tool.button, "btn_open", "BtnLetMultiply"})
                 if (form.findChild<QWidget*>(name)->isEnabled())
                     enabledDuring << name;
@@ -379,7 +380,7 @@ private slots:
         SeenBox box;
         bool censusColors = false;
         bool locked = false;
-        connect(&form, &TMainForm::passEnded, this, [&] {
+        connect(&form.Runner(), &PassRunner::passEnded, this, [&] {
             auto* shape = form.findChild<RectangleShape*>("shape");
             censusColors = shape->BrushColor() == clYellow && shape->PenColor() == clOlive;
             locked = !form.findChild<QWidget*>("BtnLetMultiply")->isEnabled() &&
@@ -420,7 +421,7 @@ private slots:
         ShowPage(form, "BtnToolMultiply");
 
         SeenBox box;
-        QSignalSpy passes(&form, &TMainForm::passEnded);
+        QSignalSpy passes(&form.Runner(), &PassRunner::passEnded);
         MultiplyWith(form, {ChooseFile(Path("broken.bmp")), Answer(&box)});
         QCOMPARE(box.text, loaderMessage);
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -436,7 +437,7 @@ private slots:
         OpenCounted(form);
         ShowPage(form, "BtnToolMultiply");
         QString dialogName;
-        QSignalSpy passes(&form, &TMainForm::passEnded);
+        QSignalSpy passes(&form.Runner(), &PassRunner::passEnded);
         MultiplyWith(form, {Cancel(&dialogName)});
         QCOMPARE(dialogName, QStringLiteral("dlg_open2"));
         QCOMPARE(passes.count(), 0);

@@ -1,0 +1,183 @@
+#include "PassRunner.h"
+
+#include "PictureDocument.h"
+#include "widgets/BitmapView.h"
+#include "widgets/RectangleShape.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView* border,
+                       QScrollArea* scrollbox, QObject* parent)
+    : QObject(parent), m_document(document), m_image(image), m_border(border),
+      m_scrollbox(scrollbox)
+{
+    m_marker = new RectangleShape(image);
+    m_marker->setObjectName(QStringLiteral("shape"));
+    m_marker->SetColors(clRed, clMaroon);
+    m_marker->setGeometry(0, 0, 65, 5);
+    m_marker->hide();
+    connect(scrollbox->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &PassRunner::MarkerCatchUp);
+}
+
+void PassRunner::SetControlsEnabled(bool enabled)
+{
+    for (QWidget* control : std::as_const(m_lockable))
+        control->setEnabled(enabled);
+    for (QWidget* control : std::as_const(m_lockableWithPicture))
+        control->setEnabled(enabled && m_document.Loaded());
+    emit controlsEnabledChanged(enabled);
+    QApplication::processEvents();
+}
+
+// Terminated changes only while messages are processed, which happens only
+// between batches; checking before each batch therefore stops exactly where
+// checks before every row and pixel would.
+void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork& work,
+                         const PassSteps& steps)
+{
+    using Lock = PassVariant::Lock;
+    if (variant.lock == Lock::BeforeMarker)
+        SetControlsEnabled(false);
+    StartMarker(variant);
+    if (steps.afterStart)
+        steps.afterStart();
+    if (variant.lock == Lock::AfterMarker)
+        SetControlsEnabled(false);
+
+    for (int y = 0; y < rowCount;) {
+        if (variant.stopChecks && m_terminated)
+            break;
+        const int first = y;
+        const int end = variant.refreshPoints ? BatchEnd(first, rowCount) : rowCount;
+        PlaceMarker(variant, end - 1); // only seen at the next paint
+        work(first, end);
+        y = end;
+        const int last = end - 1;
+        const Progress progress = CurrentProgress();
+        if (variant.refreshPoints && progress.shown && last % progress.rate == 0) {
+            RepaintRows(variant.views, first, end);
+            emit refreshPoint(last);
+            QApplication::processEvents();
+        }
+    }
+
+    RepaintViews(variant.views);
+    emit passEnded();
+    QApplication::processEvents();
+    if (variant.marker != PassVariant::Marker::None) {
+        m_marker->hide();
+        m_marker->SetColors(clRed, clMaroon);
+    }
+    if (steps.beforeUnlock)
+        steps.beforeUnlock();
+    if (variant.lock != Lock::None)
+        SetControlsEnabled(true);
+}
+
+void PassRunner::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)
+{
+    RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
+        if (work(yBegin, yEnd) > 0)
+            m_document.RowsWritten(yBegin, yEnd - 1);
+    });
+}
+
+// The first row after the next refresh point at or after row, or the end.
+int PassRunner::BatchEnd(int row, int rowCount) const
+{
+    const Progress progress = CurrentProgress();
+    if (!progress.shown)
+        return rowCount;
+    const int rate = std::max(1, progress.rate);
+    const int refreshRow = (row + rate - 1) / rate * rate;
+    return std::min(refreshRow + 1, rowCount);
+}
+
+void PassRunner::FitMarker()
+{
+    m_marker->resize(m_image->width() + 2, m_marker->height());
+}
+
+void PassRunner::StartMarker(const PassVariant& variant)
+{
+    if (variant.marker == PassVariant::Marker::None)
+        return;
+    if (variant.marker == PassVariant::Marker::Census)
+        m_marker->SetColors(clYellow, clOlive);
+    if (variant.placement == PassVariant::Placement::AboveRow)
+        m_marker->move(0, -(m_marker->height() / 2));
+    m_markerTop = m_marker->y();
+    m_marker->setVisible(CurrentProgress().shown);
+}
+
+// Out of sight the marker only needs to be right once it can be seen again,
+// and moving a widget costs more than a refresh point's own paint. So it is
+// moved when its old or its new place is in sight; a scroll or a resize
+// brings it to its place at once (MarkerCatchUp). In a window not shown it
+// always moves.
+void PassRunner::PlaceMarker(const PassVariant& variant, int row)
+{
+    if (variant.marker == PassVariant::Marker::None)
+        return;
+    const int half = m_marker->height() / 2;
+    m_markerTop = variant.placement == PassVariant::Placement::AboveRow
+                      ? row + 1 - half
+                      : row + m_image->y() - half;
+    const int height = m_marker->height();
+    if (!m_image->isVisible() || ImageRowsInSight(m_marker->y(), m_marker->y() + height) ||
+        ImageRowsInSight(m_markerTop, m_markerTop + height))
+        m_marker->move(0, m_markerTop);
+}
+
+void PassRunner::MarkerCatchUp()
+{
+    if (m_marker->isVisible() && m_marker->y() != m_markerTop)
+        m_marker->move(0, m_markerTop);
+}
+
+void PassRunner::RepaintViews(PassVariant::Views views)
+{
+    if (views == PassVariant::Views::None)
+        return;
+    m_image->repaint();
+    if (views == PassVariant::Views::ImageAndBorder)
+        m_border->repaint();
+}
+
+// A refresh point repaints only the rows the last batch could have changed:
+// its own rows and the one on either side (a 3 × 3 pattern reaches there),
+// and for the frame also its top and bottom strips, where column ticks go.
+// Qt clips the rest to what is visible, so a refresh costs the visible part
+// of one batch, not the whole view.
+void PassRunner::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
+{
+    if (views == PassVariant::Views::None)
+        return;
+    const int top = std::max(0, firstRow - 1);
+    const int bottom = std::min(m_image->height(), endRow + 1);
+    if (!ImageRowsInSight(top, bottom))
+        return;
+    if (views == PassVariant::Views::Image) {
+        m_image->repaint(0, top, m_image->width(), bottom - top);
+        return;
+    }
+    const int frame = m_image->y();
+    QRegion region(0, top + frame, m_border->width(), bottom - top);
+    region += QRect(0, 0, m_border->width(), frame);
+    region += QRect(0, m_border->height() - frame, m_border->width(), frame);
+    m_border->repaint(region);
+}
+
+// Whether image rows top to bottom (exclusive) show in the scroll box, the
+// frame's width around the image counted as in sight. Cheaper than asking
+// Qt to clip a repaint or a move to nothing.
+bool PassRunner::ImageRowsInSight(int top, int bottom) const
+{
+    const QWidget* viewport = m_scrollbox->viewport();
+    const int shownTop = m_image->mapFrom(viewport, QPoint(0, 0)).y();
+    const int frame = m_image->y();
+    return bottom > shownTop - frame && top < shownTop + viewport->height() + frame;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PassVariant.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class BitmapView;
+class PictureDocument;
+class QScrollArea;
+class QWidget;
+class RectangleShape;
+
+// The control lock and the progress protocol every long operation runs:
+// lock, marker, refresh points every ActRate rows, stop checks and end steps
+// as the operation's variant says. The operation supplies only its row work.
+class PassRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether the marker is shown and refresh points are made, and how often.
+    struct Progress
+    {
+        bool shown = true;
+        int rate = 10;
+    };
+
+    PassRunner(PictureDocument& document, BitmapView* image, BitmapView* border,
+               QScrollArea* scrollbox, QObject* parent = nullptr);
+
+    // Where the pass reads the options of its progress display.
+    void SetProgressSource(std::function<Progress()> source) { m_progress = std::move(source); }
+
+    // Controls the lock switches; those that need a loaded picture are only
+    // switched on when there is one.
+    void AddLockable(QList<QWidget*> controls) { m_lockable += controls; }
+    void AddLockableWithPicture(QList<QWidget*> controls) { m_lockableWithPicture += controls; }
+    // An on/off switch, not a counter. What is not registered stays
+    // untouched, so the window can always close.
+    void SetControlsEnabled(bool enabled);
+
+    void RunPass(const PassVariant& variant, int rowCount, const RowWork& work,
+                 const PassSteps& steps = {});
+    // A pass of an image tool: any pixel written makes the census stale and
+    // the picture changed.
+    void RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work);
+
+    // Set once the window was closed; a running pass stops at its next check.
+    bool Terminated() const { return m_terminated; }
+    void Terminate() { m_terminated = true; }
+
+    RectangleShape* Marker() const { return m_marker; }
+    // A new picture: the marker spans its width.
+    void FitMarker();
+    // A scroll or a resize brings a lagging marker to its place at once.
+    void MarkerCatchUp();
+
+signals:
+    // After the lock switched its controls, before messages are processed:
+    // pages add their own steps here.
+    void controlsEnabledChanged(bool enabled);
+    // A pass reached a refresh point after the given row (views repainted,
+    // messages not yet processed), and a pass made its end repaint.
+    void refreshPoint(int row);
+    void passEnded();
+
+private:
+    Progress CurrentProgress() const { return m_progress ? m_progress() : Progress{}; }
+    void StartMarker(const PassVariant& variant);
+    void PlaceMarker(const PassVariant& variant, int row);
+    int BatchEnd(int row, int rowCount) const;
+    void RepaintViews(PassVariant::Views views);
+    void RepaintRows(PassVariant::Views views, int firstRow, int endRow);
+    bool ImageRowsInSight(int top, int bottom) const;
+
+    PictureDocument& m_document;
+    BitmapView* m_image;
+    BitmapView* m_border;
+    QScrollArea* m_scrollbox;
+    RectangleShape* m_marker;
+    std::function<Progress()> m_progress;
+    QList<QWidget*> m_lockable;
+    QList<QWidget*> m_lockableWithPicture;
+    bool m_terminated = false;
+    int m_markerTop = 0; // where the marker belongs, also while out of sight
+};

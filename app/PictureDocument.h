@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The picture being worked on, apart from any widget: the working bitmap the
+// tools write, the unmarked copy the analyser marks from, the frame around
+// the picture where marking puts its ticks, and what the window needs to
+// know about them (loaded, census stale, changed since opened or saved).
+class PictureDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PictureDocument(QObject* parent = nullptr);
+    ~PictureDocument() override;
+
+    TBitmap32& Bitmap() { return m_bitmap; }
+    const TBitmap32& Bitmap() const { return m_bitmap; }
+    TBitmap32& Frame() { return m_frame; }
+
+    // The file last chosen for opening, also when reading it failed.
+    QString Path() const { return m_path; }
+    bool Loaded() const { return m_loaded; }
+    bool Modified() const { return m_modified; }
+
+    // Set by every pass that writes pixels, cleared by a finished census.
+    bool CensusStale() const { return m_censusStale; }
+    void SetCensusCurrent() { m_censusStale = false; }
+
+    // Reads path into the working bitmap. On failure the previous picture
+    // stays as it was and the error (a PictureError) is raised.
+    void Open(const QString& path);
+    // Raises the writer's error; an existing file then stays untouched.
+    void Save(const QString& path);
+
+    // A pass wrote pixels in rows first .. last.
+    void RowsWritten(int first, int last);
+
+    // The unmarked copy: null once released at the window's end.
+    TBitmap32* Unmarked() { return m_unmarked.get(); }
+    void KeepUnmarkedCopy();
+    // Entering the analyser copies the picture again, so a big picture is not
+    // held twice while other pages work on it.
+    void DropUnmarkedCopy();
+    void RestoreUnmarked();
+    void ReleaseUnmarked() { m_unmarked.reset(); }
+
+signals:
+    void replaced();
+    void rowsChanged(int first, int last);
+    void modifiedChanged(bool modified);
+
+private:
+    void SetModified(bool modified);
+
+    TBitmap32 m_bitmap;
+    TBitmap32 m_frame;
+    std::unique_ptr<TBitmap32> m_unmarked;
+    QString m_path;
+    bool m_loaded = false;
+    bool m_modified = false;
+    bool m_censusStale = false;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ToolPage.h"
+#include "core/Color.h"
+
+#include <functional>
+
+class ColorListModel;
+class ColorListView;
+class IndicatorLine;
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+// The colour analyser: the census of the picture's colours in a list, the
+// marking of one colour (grey picture, marked pixels and frame ticks in the
+// marker colours), the pulsing crosshair under the pointer, the list's menu
+// and the colour table export.
+class AnalyzerPage : public ToolPage
+{
+    Q_OBJECT
+
+public:
+    AnalyzerPage(const PageContext& context, DockPanel* dock);
+
+    // The colour census, when the picture changed since the last one; the
+    // colour chooser calls it before it shows.
+    void AnalyzeColors();
+    const ColorListModel& ColorList() const { return *m_colorList; }
+
+    // Where the crosshair reads its pulse speed.
+    void SetCrossPulseSource(std::function<int()> source) { m_crossPulse = std::move(source); }
+
+    void Enter() override;
+    void Leave() override;
+    void Arrange() override;
+    void PictureReplaced() override;
+    void AfterOpening() override;
+    void LoadOptions(const SettingsStore& store) override;
+    void SaveOptions(SettingsStore& store) const override;
+
+private:
+    void BuildList();
+    void BuildBottom();
+    void BuildMenu();
+    void BuildCrosshair();
+    void ControlsEnabledChanged(bool enabled);
+
+    // Marking
+    void MarkColor(TColor target);
+    void MarkUnderLock(TColor target);
+    void btn_markentf_click();
+    void SelectColorEntry(TColor value);
+    void SelectListRow(int row);
+
+    // Pointer over the picture and the crosshair
+    bool TakesPointer() const;
+    void ImageMouseDown(int x, int y);
+    void ImageMouseMove(int x, int y);
+    void ImageMouseEnter();
+    void ImageMouseLeave();
+    void tmr_puls_timer();
+
+    // The list's menu and the colour table
+    void listboxMouseDown(int x, int y);
+    void PopupMenuPopup();
+    void Markcolor1Click();
+    void Namengeben1Click();
+    void Namenzurcksetzen1Click();
+    void Farbinformationen1Click();
+    void btn_farbtabelle_click();
+
+    ColorSwatch* ColorBorderSelect;
+    ColorSwatch* ColorMarkSelect;
+    ColorListModel* m_colorList;
+    ColorListView* listbox;
+    QWidget* pnl_color_bottom;
+    QLabel* lbl_farben_value;
+    QPushButton* btn_markentf;
+    QPushButton* btn_farbtabelle;
+
+    QFileDialog* dlg_save_text;
+    QMenu* PopupMenu;
+    QAction* Markcolor1;
+    QAction* Namengeben1;
+    QAction* Namenzurcksetzen1;
+    QAction* Farbinformationen1;
+
+    QTimer* PulsTimer;
+    IndicatorLine* indicator_hor;
+    IndicatorLine* indicator_ver;
+    std::function<int()> m_crossPulse;
+    int puls = 0;
+    bool pulsrev = false;
+};

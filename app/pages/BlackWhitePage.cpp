@@ -1,0 +1,52 @@
+#include "BlackWhitePage.h"
+
+#include "app/OptionFields.h"
+#include "app/PageWarnings.h"
+#include "app/PassRunner.h"
+#include "app/PictureDocument.h"
+#include "tools/BlackWhite.h"
+#include "widgets/DockPanel.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+BlackWhitePage::BlackWhitePage(const PageContext& context, DockPanel* dock)
+    : ToolPage(context, dock, "pnl_blackwhite", "TitleBlackWhite", QStringLiteral("S/W Maker"))
+{
+    QWidget* page = Panel();
+    const QFont font = UiFont(11);
+    NewLabel(page, "LblWeissgrenze", {32, 48}, QStringLiteral("Weißgrenze (0..255)"), font);
+    SWGrenze = NewOptionSpin(page, Options::SWGrenze, {32, 64, 121, 22});
+    QPushButton* makeSW = NewButton(page, "MakeSW", {16, 104, 153, 33},
+                                    QStringLiteral("Schwarzweiß machen"), ButtonFont());
+    NewLabel(page, "LblWarnDithering", {16, 152}, QStringLiteral("Achtung: Kein Dithering!"),
+             font);
+    connect(makeSW, &QPushButton::clicked, this, &BlackWhitePage::MakeSWClick);
+    context.runner.AddLockable({makeSW, SWGrenze});
+}
+
+void BlackWhitePage::Enter()
+{
+    ShowWarning(PageWarnings::BlackWhite());
+}
+
+void BlackWhitePage::MakeSWClick()
+{
+    const int threshold = SWGrenze->value();
+    TBitmap32& bitmap = m_context.document.Bitmap();
+    m_context.runner.RunToolPass(PassVariants::BlackWhite, bitmap.Height(), [&](int y0, int y1) {
+        return BlackWhiteRows(bitmap, threshold, y0, y1);
+    });
+}
+
+void BlackWhitePage::LoadOptions(const SettingsStore& store)
+{
+    ReadOption(store, Options::SWGrenze, SWGrenze);
+}
+
+void BlackWhitePage::SaveOptions(SettingsStore& store) const
+{
+    WriteOption(store, Options::SWGrenze, SWGrenze);
+}

@@ -1,0 +1,44 @@
+#include "MultiplyPage.h"
+
+#include "app/ErrorReport.h"
+#include "app/PassRunner.h"
+#include "app/PictureDialogs.h"
+#include "app/PictureDocument.h"
+#include "tools/Multiply.h"
+#include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+// Docked above the other pages' panel in the same place.
+MultiplyPage::MultiplyPage(const PageContext& context, DockPanel* dock)
+    : ToolPage(context, dock, "pnl_multiply", "TitleMultiply", QStringLiteral("Multiplizierer"))
+{
+    Panel()->raise();
+    QPushButton* multiply = NewButton(Panel(), "BtnLetMultiply", {24, 72, 145, 33},
+                                      QStringLiteral("Mit Bild multiplizieren"), ButtonFont());
+    connect(multiply, &QPushButton::clicked, this, &MultiplyPage::BtnLetMultiplyClick);
+    dlg_open2 = NewPictureOpenDialog(context.window, "dlg_open2");
+    context.runner.AddLockable({multiply});
+}
+
+// An unreadable second picture goes to the general error report with the
+// loader's own message; nothing is locked or changed then.
+void MultiplyPage::BtnLetMultiplyClick()
+{
+    const QString path = ExecFileDialog(dlg_open2);
+    if (path.isEmpty())
+        return;
+    TBitmap32 second;
+    if (!ReportingErrors(m_context.window, [&] { second.LoadFromFile(path); }))
+        return;
+    TBitmap32& bitmap = m_context.document.Bitmap();
+    const QString warning = MultiplySizeWarning(QSize(bitmap.Width(), bitmap.Height()),
+                                                QSize(second.Width(), second.Height()));
+    if (!warning.isEmpty())
+        ShowWarning(warning);
+    m_context.runner.RunToolPass(
+        PassVariants::Multiply, MultiplyRowLimit(bitmap, second),
+        [&](int y0, int y1) { return MultiplyRows(bitmap, second, y0, y1); });
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class BitmapView;
+class ColorSwatch;
+class DockPanel;
+class PassRunner;
+class PictureDocument;
+class QFont;
+class QWidget;
+class SettingsStore;
+class SwatchChooser;
+struct StoredOption;
+
+// What the window shell hands every tool page: the picture, the pass runner,
+// the colour chooser behind the swatches and the two views of the image area.
+struct PageContext
+{
+    QWidget* window;
+    PictureDocument& document;
+    PassRunner& runner;
+    SwatchChooser& chooser;
+    BitmapView* image;  // the picture
+    BitmapView* border; // the frame view around it
+};
+
+// One page of the right-hand column, chosen by its button in the tool bar.
+// A page builds its controls on its own panel, hands the pass runner the
+// controls the lock switches, and keeps its options.
+class ToolPage : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ToolPage() override;
+
+    DockPanel* Panel() const { return m_panel; }
+    // Whether this page is the one chosen; holds whether or not the window
+    // itself is on screen.
+    bool Shown() const;
+
+    // The page was chosen, or another page replaced it.
+    virtual void Enter() {}
+    virtual void Leave() {}
+    // The panel got its size (the window was resized or the page chosen).
+    virtual void Arrange() {}
+    // A new picture was read.
+    virtual void PictureReplaced() {}
+    // "Bild öffnen" ended, with a picture read or not, while this page is shown.
+    virtual void AfterOpening() {}
+
+    virtual void LoadOptions(const SettingsStore&) {}
+    virtual void SaveOptions(SettingsStore&) const {}
+
+protected:
+    // A page docked onto dock, hidden, with its title label.
+    ToolPage(const PageContext& context, DockPanel* dock, const char* name, const char* titleName,
+             const QString& title);
+
+    // A swatch showing a stored colour option; a click opens the colour
+    // chooser, and after OK chosen runs.
+    ColorSwatch* NewSwatch(const StoredOption& option, QRect geometry, const QString& hint,
+                           std::function<void()> chosen = {});
+    void ShowWarning(const QString& text);
+    static QFont ButtonFont();
+
+    PageContext m_context;
+
+private:
+    DockPanel* m_panel;
+};
