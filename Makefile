@@ -3,8 +3,10 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 BIN    = $(BUILD)/app/farbkorn-studio
+# WERROR=ON turns compiler warnings into errors (CI builds that way).
+WERROR ?= OFF
 
-.PHONY: run test bench build deps configure format clean
+.PHONY: run test bench build deps configure format lint clean
 
 run: build
 	$(BIN)
@@ -21,13 +23,19 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DFARBKORN_WERROR=$(WERROR)
 
 deps:
 	@scripts/ensure-deps.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# The format of every source, and the layers' includes; changes nothing.
+lint: deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	scripts/check-layers.sh
 
 clean:
 	rm -rf $(BUILD) build-bench

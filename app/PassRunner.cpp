@@ -123,9 +123,8 @@ void PassRunner::PlaceMarker(const PassVariant& variant, int row)
     if (variant.marker == PassVariant::Marker::None)
         return;
     const int half = m_marker->height() / 2;
-    m_markerTop = variant.placement == PassVariant::Placement::AboveRow
-                      ? row + 1 - half
-                      : row + m_image->y() - half;
+    m_markerTop = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
+                                                                        : row + m_image->y() - half;
     const int height = m_marker->height();
     if (!m_image->isVisible() || ImageRowsInSight(m_marker->y(), m_marker->y() + height) ||
         ImageRowsInSight(m_markerTop, m_markerTop + height))

@@ -37,18 +37,17 @@ AnalyzerPage::AnalyzerPage(const PageContext& context, DockPanel* dock)
 {
     ColorBorderSelect = NewSwatch(Options::ColorBorderSelect, {144, 8, 17, 17},
                                   QStringLiteral("Markerfarbe am Rand"));
-    ColorMarkSelect =
-        NewSwatch(Options::ColorMarkSelect, {160, 8, 17, 17}, QStringLiteral("Markerfarbe im Bild"));
+    ColorMarkSelect = NewSwatch(Options::ColorMarkSelect, {160, 8, 17, 17},
+                                QStringLiteral("Markerfarbe im Bild"));
     BuildList();
     BuildBottom();
     BuildMenu();
     BuildCrosshair();
 
     for (BitmapView* view : {context.image, context.border}) {
-        connect(view, &BitmapView::mouseDown, this,
-                [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                    ImageMouseDown(x, y);
-                });
+        connect(
+            view, &BitmapView::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ImageMouseDown(x, y); });
         connect(view, &BitmapView::mouseMove, this,
                 [this](Qt::KeyboardModifiers, int x, int y) { ImageMouseMove(x, y); });
         connect(view, &BitmapView::mouseEnter, this, &AnalyzerPage::ImageMouseEnter);
@@ -69,10 +68,9 @@ void AnalyzerPage::BuildList()
     listbox->setFont(MonoFont(11));
     listbox->setItemDelegate(new ColorListDelegate(listbox));
     listbox->setModel(m_colorList);
-    connect(listbox, &ColorListView::mouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                listboxMouseDown(x, y);
-            });
+    connect(
+        listbox, &ColorListView::mouseDown, this,
+        [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { listboxMouseDown(x, y); });
     listbox->setCursor(Qt::PointingHandCursor);
     listbox->viewport()->setCursor(Qt::PointingHandCursor);
     QPalette grey = listbox->palette();

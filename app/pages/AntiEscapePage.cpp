@@ -6,9 +6,9 @@
 #include "app/PictureDocument.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
-#include "widgets/DockPanel.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "app/PictureDocument.h"
 #include "tools/AntiLine.h"
 #include "tools/AntiLineAuto.h"
-#include "widgets/DockPanel.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
 #include <QPushButton>
@@ -35,15 +35,15 @@ AntiLinePage::AntiLinePage(const PageContext& context, DockPanel* dock)
         NewArrowButton("LeftUpBtn", 120, 144, ArrowUpLeft, D::LeftUp),
     };
 
-    QPushButton* autoA = NewButton(page, "AutoBtnA", {24, 208, 137, 33}, QStringLiteral("AUTO A"),
-                                   UiFont(20, true));
+    QPushButton* autoA =
+        NewButton(page, "AutoBtnA", {24, 208, 137, 33}, QStringLiteral("AUTO A"), UiFont(20, true));
     const QString sp = QStringLiteral(" ");
     NewLabel(page, "LblAutoDescA", {32, 248},
              QString(QChar(ArrowRight)) + sp + QChar(ArrowLeft) + sp + QChar(ArrowDown) + sp +
                  QChar(ArrowUp),
              SymbolFont(17, true));
-    QPushButton* autoB = NewButton(page, "AutoBtnB", {24, 280, 137, 33}, QStringLiteral("AUTO B"),
-                                   UiFont(20, true));
+    QPushButton* autoB =
+        NewButton(page, "AutoBtnB", {24, 280, 137, 33}, QStringLiteral("AUTO B"), UiFont(20, true));
     NewLabel(page, "LblAutoDescB", {40, 320},
              QString(QChar(ArrowDownRight)) + sp + QChar(ArrowDownLeft) + sp + QChar(ArrowUpRight) +
                  sp + QChar(ArrowUpLeft),
@@ -56,8 +56,8 @@ AntiLinePage::AntiLinePage(const PageContext& context, DockPanel* dock)
 QPushButton* AntiLinePage::NewArrowButton(const char* name, int left, int top, char16_t arrow,
                                           AntiLineDirection direction)
 {
-    QPushButton* button = NewButton(Panel(), name, {left, top, 41, 41}, QString(QChar(arrow)),
-                                    SymbolFont(23, true));
+    QPushButton* button =
+        NewButton(Panel(), name, {left, top, 41, 41}, QString(QChar(arrow)), SymbolFont(23, true));
     connect(button, &QPushButton::clicked, this, [this, direction] { AntiLinesClicks(direction); });
     return button;
 }

@@ -5,8 +5,8 @@
 #include "app/PassRunner.h"
 #include "app/PictureDocument.h"
 #include "tools/BlackWhite.h"
-#include "widgets/DockPanel.h"
 #include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
 #include <QPushButton>
@@ -21,8 +21,7 @@ BlackWhitePage::BlackWhitePage(const PageContext& context, DockPanel* dock)
     SWGrenze = NewOptionSpin(page, Options::SWGrenze, {32, 64, 121, 22});
     QPushButton* makeSW = NewButton(page, "MakeSW", {16, 104, 153, 33},
                                     QStringLiteral("Schwarzweiß machen"), ButtonFont());
-    NewLabel(page, "LblWarnDithering", {16, 152}, QStringLiteral("Achtung: Kein Dithering!"),
-             font);
+    NewLabel(page, "LblWarnDithering", {16, 152}, QStringLiteral("Achtung: Kein Dithering!"), font);
     connect(makeSW, &QPushButton::clicked, this, &BlackWhitePage::MakeSWClick);
     context.runner.AddLockable({makeSW, SWGrenze});
 }

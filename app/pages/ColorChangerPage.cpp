@@ -4,9 +4,9 @@
 #include "app/PassRunner.h"
 #include "app/PictureDocument.h"
 #include "tools/ColorChanger.h"
-#include "widgets/DockPanel.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
 #include <QLabel>

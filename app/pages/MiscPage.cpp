@@ -2,8 +2,8 @@
 
 #include "app/OptionFields.h"
 #include "app/WebAddresses.h"
-#include "widgets/DockPanel.h"
 #include "widgets/Controls.h"
+#include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
@@ -43,7 +43,8 @@ MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
     ProgressPanel->setGeometry(16, 24, 121, 17);
     ProgressPanel->setChecked(Options::ProgressPanel.initial != 0);
     connect(ProgressPanel, &QCheckBox::toggled, this, &MiscPage::ProgressPanelClick);
-    LblActRate = NewLabel(config, "LblActRate", {16, 48}, QStringLiteral("Aktualisierungsrate"), font);
+    LblActRate =
+        NewLabel(config, "LblActRate", {16, 48}, QStringLiteral("Aktualisierungsrate"), font);
     ActRate = NewOptionSpin(config, Options::ActRate, {16, 64, 89, 22});
     NewLabel(config, "LblCrossPuls", {16, 104}, QStringLiteral("Fadenkreuzpuls"), font);
     CrossPuls = NewOptionSpin(config, Options::CrossPuls, {16, 120, 89, 22});

@@ -1,0 +1,148 @@
+// The picture document without any window: what opening, writing passes and
+// saving do to its state and which signals they send.
+#include "app/PictureDocument.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A w x h picture file, every pixel colour.
+QString WriteFlat(const QString& path, int w, int h, TColor32 colour)
+{
+    TBitmap32 picture(w, h);
+    picture.Fill(colour);
+    picture.SaveToFile(path);
+    return path;
+}
+
+} // namespace
+
+class TestPictureDocument : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString Path(const QString& name) { return m_dir.filePath(name); }
+
+private slots:
+    void startsEmpty()
+    {
+        PictureDocument document;
+        QVERIFY(!document.Loaded());
+        QVERIFY(!document.Modified());
+        QVERIFY(!document.CensusStale());
+        QVERIFY(document.Bitmap().Empty());
+        QVERIFY(document.Unmarked());
+    }
+
+    void openReplacesThePicture()
+    {
+        PictureDocument document;
+        QSignalSpy replaced(&document, &PictureDocument::replaced);
+        const QString path = WriteFlat(Path("flat.bmp"), 5, 3, 0xFF102030);
+        document.Open(path);
+        QCOMPARE(replaced.count(), 1);
+        QVERIFY(document.Loaded());
+        QCOMPARE(document.Path(), path);
+        QVERIFY(document.CensusStale());
+        QVERIFY(!document.Modified());
+        QCOMPARE(document.Bitmap().Width(), 5);
+        QCOMPARE(document.Bitmap().PixelS(4, 2), 0xFF102030u);
+        // The frame is two pixels wider on every side, and cleared.
+        QCOMPARE(document.Frame().Width(), 9);
+        QCOMPARE(document.Frame().Height(), 7);
+        QCOMPARE(document.Frame().PixelS(8, 6), 0xFF000000u);
+    }
+
+    // The path names the file chosen last, also when it could not be read;
+    // the picture read before stays as it was.
+    void failedOpenKeepsThePicture()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("kept.bmp"), 2, 2, 0xFFABCDEF));
+        document.SetCensusCurrent();
+        QSignalSpy replaced(&document, &PictureDocument::replaced);
+        const QString broken = Path("broken.png");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(PictureError, document.Open(broken));
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(document.Path(), broken);
+        QVERIFY(document.Loaded());
+        QVERIFY(!document.CensusStale());
+        QCOMPARE(document.Bitmap().PixelS(1, 1), 0xFFABCDEFu);
+    }
+
+    void writtenRowsMakeItChanged()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("rows.bmp"), 4, 4, 0xFF000000));
+        document.SetCensusCurrent();
+        QSignalSpy modified(&document, &PictureDocument::modifiedChanged);
+        QSignalSpy rows(&document, &PictureDocument::rowsChanged);
+        document.RowsWritten(1, 2);
+        document.RowsWritten(3, 3);
+        QVERIFY(document.Modified());
+        QVERIFY(document.CensusStale());
+        QCOMPARE(modified.count(), 1); // only when the state changes
+        QCOMPARE(modified.front().front().toBool(), true);
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.front(), (QList<QVariant>{1, 2}));
+    }
+
+    void savingOrOpeningClearsTheChange()
+    {
+        PictureDocument document;
+        const QString path = WriteFlat(Path("saved.bmp"), 3, 3, 0xFF000000);
+        document.Open(path);
+        document.Bitmap().SetPixelS(0, 0, 0xFFFFFFFF);
+        document.RowsWritten(0, 0);
+        QSignalSpy modified(&document, &PictureDocument::modifiedChanged);
+        const QString copy = Path("copy.bmp");
+        document.Save(copy);
+        QVERIFY(!document.Modified());
+        QCOMPARE(modified.count(), 1);
+        TBitmap32 written;
+        written.LoadFromFile(copy);
+        QCOMPARE(written.PixelS(0, 0), 0xFFFFFFFFu);
+
+        document.RowsWritten(0, 0);
+        document.Open(path);
+        QVERIFY(!document.Modified());
+        QCOMPARE(modified.count(), 3);
+    }
+
+    // A save that fails keeps the picture marked as changed.
+    void failedSaveKeepsTheChange()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("unsaved.bmp"), 2, 2, 0xFF000000));
+        document.RowsWritten(0, 1);
+        QVERIFY_THROWS_EXCEPTION(PictureError, document.Save(Path("missing/folder/x.bmp")));
+        QVERIFY(document.Modified());
+    }
+
+    void unmarkedCopy()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("mark.bmp"), 2, 1, 0xFF0000FF));
+        document.KeepUnmarkedCopy();
+        document.Bitmap().Fill(0x00808080);
+        document.RestoreUnmarked();
+        QCOMPARE(document.Bitmap().PixelS(1, 0), 0xFF0000FFu);
+        document.DropUnmarkedCopy();
+        QVERIFY(document.Unmarked()->Empty());
+        document.ReleaseUnmarked();
+        QVERIFY(!document.Unmarked());
+        document.KeepUnmarkedCopy(); // nothing left to copy into, and no crash
+        document.RestoreUnmarked();
+        QCOMPARE(document.Bitmap().PixelS(1, 0), 0xFF0000FFu);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureDocument)
+#include "test_picture_document.moc"
