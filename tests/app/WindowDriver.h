@@ -6,10 +6,12 @@
 #include "app/MainForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <functional>
 #include <source_location>
@@ -17,6 +19,7 @@
 
 class BitmapView;
 class ColorListModel;
+class ColorPanel;
 class ColorSwatch;
 class QAction;
 class QListView;
@@ -42,7 +45,7 @@ bool Check(bool ok, const QString& message, Where where = Where::current());
 // Why root holds no control of class wanted named name, for the failure.
 QString WhyMissing(const QObject& root, const QString& name, const QMetaObject& wanted);
 
-// What stands in for a missing control of an abstract class.
+// What stands in for a missing control of a class that cannot be made plainly.
 template <typename T>
 struct StandInOf
 {
@@ -52,6 +55,11 @@ template <>
 struct StandInOf<QAbstractButton>
 {
     using type = QPushButton;
+};
+template <>
+struct StandInOf<ColorPanel>
+{
+    using type = ColorSwatch; // a panel needs its bevel; a swatch chooses one
 };
 
 // The control of class T named name below root. A wrong name or class fails
@@ -68,6 +76,8 @@ T& Control(QObject& root, const QString& name, Where where = Where::current())
     auto* standIn = new StandIn;
     if constexpr (std::is_base_of_v<QWidget, StandIn>) {
         standIn->hide(); // stays hidden when root is shown later
+        if constexpr (std::is_base_of_v<QAbstractItemView, StandIn>)
+            standIn->setModel(new QStandardItemModel(standIn)); // empty, never null
         if (auto* widget = qobject_cast<QWidget*>(&root))
             standIn->setParent(widget);
         else
