@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -13,4 +14,11 @@ QString WritePicture(const QString& path, int w, int h, ColorOf colorOf)
         for (int x = 0; x < w; ++x)
             picture.setPixel(x, y, colorOf(x, y));
     return picture.save(path) ? path : QString();
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -1,10 +1,8 @@
 // Renders the window with a picture loaded on the Anti Line page into a PNG
 // (docs/screenshot.png): farbkorn-screenshot <picture> <output.png>.
-#include "ModalDriver.h"
-#include "app/MainForm.h"
+#include "WindowDriver.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 int main(int argc, char* argv[])
 {
@@ -14,9 +12,8 @@ int main(int argc, char* argv[])
     TMainForm form;
     form.resize(1280, 800);
     form.show();
-    ModalDriver driver({ChooseFile(QString::fromLocal8Bit(argv[1]))});
-    form.findChild<QPushButton*>("btn_open")->click();
-    form.findChild<QPushButton*>("BtnToolAL")->click();
+    Open(form, QString::fromLocal8Bit(argv[1]));
+    Press(form, "BtnToolAL");
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     return form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;

@@ -1,22 +1,16 @@
-#include "ModalDriver.h"
 #include "TestPictures.h"
 #include "UrlCatcher.h"
+#include "WindowDriver.h"
 #include "analyzer/ColorListModel.h"
 #include "analyzer/CrossPulse.h"
-#include "app/MainForm.h"
-#include "app/PassRunner.h"
 #include "widgets/BitmapView.h"
 #include "widgets/Palette.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QFile>
-#include <QInputDialog>
-#include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -55,31 +49,6 @@ QStringList Texts(const ColorListModel& list)
     return texts;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void SendMove(QWidget* view, QPoint at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-}
-
-// Types into the input box, remembers what it asked, and confirms or cancels.
-ModalDriver::Step AnswerInput(const QString& text, bool confirm, QStringList* asked)
-{
-    return [=](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        QVERIFY2(dialog, "an input box");
-        *asked = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
-        dialog->findChild<QLineEdit*>()->setText(text);
-        confirm ? dialog->accept() : dialog->reject();
-    };
-}
-
 } // namespace
 
 class TestMainFormAnalyzer : public QObject
@@ -97,46 +66,11 @@ class TestMainFormAnalyzer : public QObject
         return WritePicture(Path(name), w, h, colorOf);
     }
 
-    static void Open(TMainForm& form, const QString& path)
-    {
-        QVERIFY(!path.isEmpty());
-        ModalDriver driver({ChooseFile(path)});
-        Button(form, "btn_open")->click();
-        QCOMPARE(driver.done(), 1);
-    }
-
-    static QPushButton* Button(TMainForm& form, const char* name)
-    {
-        return form.findChild<QPushButton*>(name);
-    }
-    static QListView* List(TMainForm& form) { return form.findChild<QListView*>("listbox"); }
-    static QString Count(TMainForm& form)
-    {
-        return form.findChild<QLabel*>("lbl_farben_value")->text();
-    }
-    static BitmapView* View(TMainForm& form, const char* name)
-    {
-        return form.findChild<BitmapView*>(name);
-    }
-    static QAction* Item(TMainForm& form, const char* name)
-    {
-        return form.findChild<QAction*>(name);
-    }
-    static void Select(TMainForm& form, int row)
-    {
-        List(form)->setCurrentIndex(List(form)->model()->index(row, 0));
-    }
-    static int Selected(TMainForm& form)
-    {
-        const QModelIndexList rows = List(form)->selectionModel()->selectedIndexes();
-        return rows.isEmpty() ? -1 : rows.constFirst().row();
-    }
-
     // Opens the 10 x 10 example on the analyser page.
     void OpenExample(TMainForm& form)
     {
         Open(form, Picture("ten.png", 10, 10, TenByTen));
-        Button(form, "BtnToolCA")->click();
+        Press(form, "BtnToolCA");
         QCOMPARE(form.ColorList().Count(), 3);
     }
 
@@ -176,11 +110,11 @@ private slots:
         TMainForm form;
         Open(form, Picture("order.png", w, h, [&](int x, int y) { return pixels[y * w + x]; }));
         QCOMPARE(form.ColorList().Count(), 0);
-        Button(form, "BtnToolCA")->click();
+        Press(form, "BtnToolCA");
         QCOMPARE(Texts(form.ColorList()), texts);
         QCOMPARE(Count(form), QString::number(texts.size()));
-        QVERIFY(List(form)->isEnabled());
-        QVERIFY(Button(form, "btn_farbtabelle")->isEnabled());
+        QVERIFY(List(form).isEnabled());
+        QVERIFY(Button(form, "btn_farbtabelle").isEnabled());
     }
 
     // The list is laid out once after the batches, down to its last entry.
@@ -188,19 +122,19 @@ private slots:
     {
         TMainForm form;
         form.show(); // a hidden list is not laid out at all
-        form.findChild<QCheckBox*>("ProgressPanel")->setChecked(true);
-        form.findChild<QSpinBox*>("ActRate")->setValue(1);
-        QSignalSpy refreshes(&form.Runner(), &PassRunner::refreshPoint);
+        Control<QCheckBox>(form, "ProgressPanel").setChecked(true);
+        Control<QSpinBox>(form, "ActRate").setValue(1);
+        QSignalSpy refreshes(&Passes(form), &PassSource::refreshPoint);
         Open(form, Picture("greys.png", 4, 10, [](int x, int y) { return qRgb(x, y, 7); }));
-        Button(form, "BtnToolCA")->click();
+        Press(form, "BtnToolCA");
         QCOMPARE(refreshes.size(), 10);
         QCOMPARE(form.ColorList().Count(), 40);
         QCOMPARE(Count(form), QStringLiteral("40"));
-        QListView* list = List(form);
-        const QModelIndex last = list->model()->index(39, 0);
-        list->scrollTo(last);
-        QCOMPARE(list->visualRect(last).height(), 16);
-        QCOMPARE(list->indexAt(list->visualRect(last).center()), last);
+        QListView& list = List(form);
+        const QModelIndex last = list.model()->index(39, 0);
+        list.scrollTo(last);
+        QCOMPARE(list.visualRect(last).height(), 16);
+        QCOMPARE(list.indexAt(list.visualRect(last).center()), last);
     }
 
     void censusIgnoresAlpha()
@@ -211,8 +145,8 @@ private slots:
         QVERIFY(picture.save(Path("alpha.png")));
         TMainForm form;
         Open(form, Path("alpha.png"));
-        QCOMPARE(View(form, "image")->Bitmap().PixelS(1, 0), 0x00112233u);
-        Button(form, "BtnToolCA")->click();
+        QCOMPARE(View(form, "image").Bitmap().PixelS(1, 0), 0x00112233u);
+        Press(form, "BtnToolCA");
         QCOMPARE(Texts(form.ColorList()), QStringList{"R=017 G=034 B=051"});
         QCOMPARE(Count(form), QStringLiteral("1"));
     }
@@ -220,7 +154,7 @@ private slots:
     void noImageLeavesTheListEmpty()
     {
         TMainForm form;
-        Button(form, "BtnToolCA")->click();
+        Press(form, "BtnToolCA");
         QCOMPARE(form.ColorList().Count(), 0);
         QCOMPARE(Count(form), QStringLiteral("0"));
     }
@@ -231,17 +165,16 @@ private slots:
     {
         TMainForm form;
         OpenExample(form);
-        auto* list = qobject_cast<ColorListModel*>(List(form)->model());
-        list->Rename(0, QStringLiteral("Hintergrund"));
-        Button(form, "BtnToolCC")->click();
-        Button(form, "BtnToolCA")->click();
+        ListModel(form).Rename(0, QStringLiteral("Hintergrund"));
+        Press(form, "BtnToolCC");
+        Press(form, "BtnToolCA");
         QCOMPARE(form.ColorList().Entry(0).text, QStringLiteral("Hintergrund"));
 
-        Button(form, "BtnToolCC")->click();
+        Press(form, "BtnToolCC");
         Open(form, Picture("two.png", 2, 1, [](int x, int) { return x ? kBlue : kGreen; }));
         QCOMPARE(form.ColorList().Count(), 0);
         QCOMPARE(Count(form), QStringLiteral("3"));
-        Button(form, "BtnToolCA")->click();
+        Press(form, "BtnToolCA");
         QCOMPARE(Texts(form.ColorList()), (QStringList{"R=000 G=255 B=000", "R=000 G=000 B=255"}));
 
         Open(form, Picture("one.png", 1, 1, [](int, int) { return kRed; }));
@@ -262,46 +195,46 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         TMainForm form;
         OpenExample(form);
-        const QList<TColor32> unmarked = Pixels(View(form, "image")->Bitmap());
+        const QList<TColor32> unmarked = Pixels(View(form, "image").Bitmap());
         // QTest takes (0, 0) for the centre, so the press goes to the other red pixel.
-        QTest::mouseClick(View(form, "image"), button, {}, QPoint(7, 3));
+        QTest::mouseClick(&View(form, "image"), button, {}, QPoint(7, 3));
 
-        const TBitmap32& image = View(form, "image")->Bitmap();
+        const TBitmap32& image = View(form, "image").Bitmap();
         QCOMPARE(image.PixelS(0, 0), 0xFFFF0000u);
         QCOMPARE(image.PixelS(7, 3), 0xFFFF0000u);
         QCOMPARE(image.PixelS(1, 0), 0x00FFFFFFu);
         QCOMPARE(image.PixelS(5, 5), TColor32(GreyLevel(0xFF0000FF) * 0x010101));
-        const TBitmap32& frame = View(form, "border")->Bitmap();
+        const TBitmap32& frame = View(form, "border").Bitmap();
         const QList<QPoint> ticks = {{0, 2}, {2, 0}, {13, 2}, {2, 13},
                                      {0, 5}, {9, 0}, {13, 5}, {9, 13}};
         for (int y = 0; y < frame.Height(); ++y)
             for (int x = 0; x < frame.Width(); ++x)
                 QCOMPARE(frame.PixelS(x, y), ticks.contains({x, y}) ? 0xFF00FF00u : 0xFF000000u);
-        QVERIFY(Button(form, "btn_markentf")->isEnabled());
+        QVERIFY(Button(form, "btn_markentf").isEnabled());
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clRed));
-        QVERIFY(!form.findChild<QWidget*>("indicator_hor")->isVisible());
+        QVERIFY(!Widget(form, "indicator_hor").isVisible());
 
-        Button(form, "btn_markentf")->click();
+        Press(form, "btn_markentf");
         QCOMPARE(Pixels(image), unmarked);
         QCOMPARE(Selected(form), -1);
         for (int y = 0; y < frame.Height(); ++y)
             for (int x = 0; x < frame.Width(); ++x)
                 QCOMPARE(frame.PixelS(x, y), 0xFF000000u);
-        QVERIFY(!Button(form, "btn_markentf")->isEnabled());
+        QVERIFY(!Button(form, "btn_markentf").isEnabled());
     }
 
     void secondMarkingStartsFromTheUnmarkedCopy()
     {
         TMainForm form;
         OpenExample(form);
-        QTest::mouseClick(View(form, "image"), Qt::LeftButton, {}, QPoint(7, 3));
-        QTest::mouseClick(View(form, "image"), Qt::LeftButton, {}, QPoint(5, 5));
-        const TBitmap32& image = View(form, "image")->Bitmap();
+        QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(7, 3));
+        QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(5, 5));
+        const TBitmap32& image = View(form, "image").Bitmap();
         QCOMPARE(image.PixelS(5, 5), 0xFFFF0000u);
         QCOMPARE(image.PixelS(0, 0), 0x003C3C3Cu);
         QCOMPARE(image.PixelS(1, 1), 0x00FFFFFFu);
-        QCOMPARE(View(form, "border")->Bitmap().PixelS(0, 2), 0xFF000000u);
-        QCOMPARE(View(form, "border")->Bitmap().PixelS(0, 7), 0xFF00FF00u);
+        QCOMPARE(View(form, "border").Bitmap().PixelS(0, 2), 0xFF000000u);
+        QCOMPARE(View(form, "border").Bitmap().PixelS(0, 7), 0xFF00FF00u);
     }
 
     void pointerMovesPlaceTheCrosshairAndSelect_data()
@@ -319,9 +252,9 @@ private slots:
         QFETCH(TColor, color);
         TMainForm form;
         OpenExample(form);
-        SendMove(View(form, "image"), at);
-        QCOMPARE(form.findChild<QWidget*>("indicator_ver")->geometry(), QRect(at.x(), 0, 1, 10));
-        QCOMPARE(form.findChild<QWidget*>("indicator_hor")->geometry(), QRect(0, at.y(), 10, 1));
+        MovePointer(View(form, "image"), at);
+        QCOMPARE(Widget(form, "indicator_ver").geometry(), QRect(at.x(), 0, 1, 10));
+        QCOMPARE(Widget(form, "indicator_hor").geometry(), QRect(0, at.y(), 10, 1));
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(color));
     }
 
@@ -331,20 +264,20 @@ private slots:
     {
         TMainForm form;
         OpenExample(form);
-        auto* ver = form.findChild<QWidget*>("indicator_ver");
-        auto* hor = form.findChild<QWidget*>("indicator_hor");
-        SendMove(View(form, "image"), QPoint(7, 3));
-        SendMove(ver, QPoint(0, 5));
-        QCOMPARE(hor->geometry(), QRect(0, 5, 10, 1));
-        QCOMPARE(ver->geometry(), QRect(7, 0, 1, 10));
-        SendMove(hor, QPoint(4, 0));
-        QCOMPARE(ver->geometry(), QRect(4, 0, 1, 10));
-        QCOMPARE(hor->geometry(), QRect(0, 5, 10, 1));
+        QWidget& ver = Widget(form, "indicator_ver");
+        QWidget& hor = Widget(form, "indicator_hor");
+        MovePointer(View(form, "image"), QPoint(7, 3));
+        MovePointer(ver, QPoint(0, 5));
+        QCOMPARE(hor.geometry(), QRect(0, 5, 10, 1));
+        QCOMPARE(ver.geometry(), QRect(7, 0, 1, 10));
+        MovePointer(hor, QPoint(4, 0));
+        QCOMPARE(ver.geometry(), QRect(4, 0, 1, 10));
+        QCOMPARE(hor.geometry(), QRect(0, 5, 10, 1));
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clRed)); // lines select nothing
 
-        QTest::mousePress(ver, Qt::RightButton, {}, QPoint(0, 5)); // image pixel (4, 5)
-        QCOMPARE(View(form, "image")->Bitmap().PixelS(4, 5), 0xFFFF0000u);
-        QCOMPARE(View(form, "image")->Bitmap().PixelS(7, 3), 0x003C3C3Cu);
+        QTest::mousePress(&ver, Qt::RightButton, {}, QPoint(0, 5)); // image pixel (4, 5)
+        QCOMPARE(View(form, "image").Bitmap().PixelS(4, 5), 0xFFFF0000u);
+        QCOMPARE(View(form, "image").Bitmap().PixelS(7, 3), 0x003C3C3Cu);
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clWhite));
     }
 
@@ -362,17 +295,17 @@ private slots:
         QFETCH(bool, shown);
         TMainForm form;
         Open(form, Picture("ten.png", 10, 10, TenByTen));
-        Button(form, page.toLatin1())->click();
-        auto* timer = form.findChild<QTimer*>("PulsTimer");
+        Press(form, page);
+        auto& timer = Control<QTimer>(form, "PulsTimer");
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-        QApplication::sendEvent(View(form, "border"), &enter);
-        QCOMPARE(timer->isActive(), shown);
+        QApplication::sendEvent(&View(form, "border"), &enter);
+        QCOMPARE(timer.isActive(), shown);
         for (const char* line : {"indicator_ver", "indicator_hor"})
-            QCOMPARE(!form.findChild<QWidget*>(line)->isHidden(), shown);
+            QCOMPARE(!Widget(form, line).isHidden(), shown);
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(View(form, "image"), &leave);
-        QVERIFY(!timer->isActive());
-        QVERIFY(form.findChild<QWidget*>("indicator_ver")->isHidden());
+        QApplication::sendEvent(&View(form, "image"), &leave);
+        QVERIFY(!timer.isActive());
+        QVERIFY(Widget(form, "indicator_ver").isHidden());
     }
 
     // The tick that reaches or crosses a bound still applies its step.
@@ -397,13 +330,13 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(int, puls);
         TMainForm form;
-        form.findChild<QSpinBox*>("CrossPuls")->setValue(step);
-        auto* timer = form.findChild<QTimer*>("PulsTimer");
+        Control<QSpinBox>(form, "CrossPuls").setValue(step);
+        auto& timer = Control<QTimer>(form, "PulsTimer");
         for (int i = 0; i < ticks; ++i)
-            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QVERIFY(QMetaObject::invokeMethod(&timer, "timeout"));
         const QColor expected = puls > 255 ? QColor(Qt::black) : ToQColor(PulseColor(puls));
         for (const char* line : {"indicator_ver", "indicator_hor"})
-            QCOMPARE(form.findChild<QWidget*>(line)->palette().color(QPalette::Window), expected);
+            QCOMPARE(Widget(form, line).palette().color(QPalette::Window), expected);
     }
 
     // A left press selects the entry under the pointer first; other buttons
@@ -428,16 +361,16 @@ private slots:
         OpenExample(form);
         if (selectedBefore >= 0)
             Select(form, selectedBefore);
-        QListView* list = List(form);
-        QTest::mousePress(list->viewport(), button, {},
-                          list->visualRect(list->model()->index(2, 0)).center());
-        auto* menu = form.findChild<QMenu*>("PopupMenu");
-        QTRY_VERIFY(menu->isVisible());
+        QListView& list = List(form);
+        QTest::mousePress(list.viewport(), button, {},
+                          list.visualRect(list.model()->index(2, 0)).center());
+        auto& menu = Control<QMenu>(form, "PopupMenu");
+        QTRY_VERIFY(menu.isVisible());
         QCOMPARE(Selected(form), selectedAfter);
         for (const char* item :
              {"Markcolor1", "Namengeben1", "Namenzurcksetzen1", "Farbinformationen1"})
-            QCOMPARE(Item(form, item)->isEnabled(), selectedAfter >= 0);
-        menu->hide();
+            QCOMPARE(Item(form, item).isEnabled(), selectedAfter >= 0);
+        menu.hide();
     }
 
     void menuMarksTheSelectedColour()
@@ -445,10 +378,10 @@ private slots:
         TMainForm form;
         OpenExample(form);
         Select(form, form.ColorList().RowOfValue(clBlue));
-        Item(form, "Markcolor1")->trigger();
-        QCOMPARE(View(form, "image")->Bitmap().PixelS(5, 5), 0xFFFF0000u);
-        QCOMPARE(View(form, "image")->Bitmap().PixelS(0, 0), 0x003C3C3Cu);
-        QVERIFY(Button(form, "btn_markentf")->isEnabled());
+        Item(form, "Markcolor1").trigger();
+        QCOMPARE(View(form, "image").Bitmap().PixelS(5, 5), 0xFFFF0000u);
+        QCOMPARE(View(form, "image").Bitmap().PixelS(0, 0), 0x003C3C3Cu);
+        QVERIFY(Button(form, "btn_markentf").isEnabled());
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clBlue));
     }
 
@@ -478,15 +411,13 @@ private slots:
         const int white = form.ColorList().RowOfValue(clWhite);
         Select(form, white);
         QStringList asked;
-        ModalDriver driver({AnswerInput(typed, confirm, &asked)});
-        Item(form, "Namengeben1")->trigger();
-        QCOMPARE(driver.done(), 1);
+        Trigger(form, "Namengeben1", {AnswerInput(typed, confirm, &asked)});
         QCOMPARE(asked, (QStringList{"Namen geben",
                                      "Bitte geben Sie einen Bezeichner für diese Farbe ein.", ""}));
         QCOMPARE(form.ColorList().Entry(white).text, text);
         QCOMPARE(IsNamed(form.ColorList().Entry(white)), named);
 
-        Item(form, "Namenzurcksetzen1")->trigger();
+        Item(form, "Namenzurcksetzen1").trigger();
         QCOMPARE(form.ColorList().Entry(white).text, QStringLiteral("R=255 G=255 B=255"));
     }
 
@@ -494,14 +425,12 @@ private slots:
     {
         TMainForm form;
         OpenExample(form);
-        auto* list = qobject_cast<ColorListModel*>(List(form)->model());
-        const int red = list->RowOfValue(clRed);
-        list->Rename(red, QStringLiteral("Rand"));
+        ColorListModel& list = ListModel(form);
+        const int red = list.RowOfValue(clRed);
+        list.Rename(red, QStringLiteral("Rand"));
         Select(form, red);
         SeenBox seen;
-        ModalDriver driver({Answer(&seen)});
-        Item(form, "Farbinformationen1")->trigger();
-        QCOMPARE(driver.done(), 1);
+        Trigger(form, "Farbinformationen1", {Answer(&seen)});
         QCOMPARE(seen.title, QStringLiteral("Farbkorn Studio"));
         QCOMPARE(seen.text, QStringLiteral("R=255 G=000 B=000"));
     }
@@ -510,14 +439,11 @@ private slots:
     {
         TMainForm form;
         Open(form, Picture("grün.png", 2, 1, [](int x, int) { return x ? 0xFF000000 : kWhite; }));
-        Button(form, "BtnToolCA")->click();
-        auto* list = qobject_cast<ColorListModel*>(List(form)->model());
-        list->Rename(0, QStringLiteral("Hintergrund ä"));
+        Press(form, "BtnToolCA");
+        ListModel(form).Rename(0, QStringLiteral("Hintergrund ä"));
         m_opened.urls.clear();
         const QString table = Path("tabelle.txt");
-        ModalDriver driver({ChooseFile(table)});
-        Button(form, "btn_farbtabelle")->click();
-        QCOMPARE(driver.done(), 1);
+        Press(form, "btn_farbtabelle", {ChooseFile(table)});
         const QByteArray expected = "FARBTABELLE F\xDCR GR\xFCN.PNG\r\n" + QByteArray(24, '=') +
                                     "\r\n\r\nDezimale Farbwerte\t\tBedeutung\r\n" +
                                     QByteArray(64, '-') +
@@ -533,9 +459,8 @@ private slots:
         OpenExample(form);
         m_opened.urls.clear();
         SeenBox seen;
-        ModalDriver driver({ChooseFile(QStringLiteral("/proc/tabelle.txt")), Answer(&seen)});
-        Button(form, "btn_farbtabelle")->click();
-        QCOMPARE(driver.done(), 2);
+        Press(form, "btn_farbtabelle",
+              {ChooseFile(QStringLiteral("/proc/tabelle.txt")), Answer(&seen)});
         QCOMPARE(seen.title, QStringLiteral("Farbkorn Studio"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QVERIFY(!seen.text.isEmpty());
@@ -547,9 +472,7 @@ private slots:
         TMainForm form;
         OpenExample(form);
         m_opened.urls.clear();
-        ModalDriver driver({Cancel()});
-        Button(form, "btn_farbtabelle")->click();
-        QCOMPARE(driver.done(), 1);
+        Press(form, "btn_farbtabelle", {Cancel()});
         QVERIFY(m_opened.urls.isEmpty());
     }
 };

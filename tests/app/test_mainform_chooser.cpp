@@ -1,14 +1,13 @@
 // The colour chooser seen from the main window: it offers the picture's
 // colours, counted afresh when the picture changed on another page.
-#include "ModalDriver.h"
 #include "TestPictures.h"
+#include "WindowDriver.h"
 #include "analyzer/ColorListModel.h"
 #include "app/MainForm.h"
 #include "chooser/ColorForm.h"
 #include "widgets/ColorSwatch.h"
 
 #include <QListView>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,30 +34,25 @@ private slots:
         QVERIFY(!path.isEmpty());
         TMainForm form;
         form.show();
-        form.findChild<QPushButton*>("BtnToolCC")->click();
-        {
-            ModalDriver open({ChooseFile(path)});
-            form.findChild<QPushButton*>("btn_open")->click();
-            QCOMPARE(open.done(), 1);
-        }
+        Press(form, "BtnToolCC");
+        Open(form, path);
         QCOMPARE(form.ColorList().Count(), 0); // nothing counted on this page yet
 
         QStringList offered;
-        auto* swatch = form.findChild<ColorSwatch*>("ColorChangerSource");
-        ModalDriver choose({[&](QWidget* modal) {
-            auto* list = modal->findChild<QListView*>("LbxBildfarben");
-            for (int row = 0; row < list->model()->rowCount(); ++row)
-                offered << list->model()->index(row, 0).data().toString();
-            const QPoint red = list->visualRect(list->model()->index(1, 0)).center();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, red);
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, red);
-        }});
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        QCOMPARE(choose.done(), 1);
+        ColorSwatch& swatch = Swatch(form, "ColorChangerSource");
+        WithDialogs({[&](QWidget* modal) {
+                        auto& list = Control<QListView>(*modal, "LbxBildfarben");
+                        for (int row = 0; row < list.model()->rowCount(); ++row)
+                            offered << list.model()->index(row, 0).data().toString();
+                        const QPoint red = list.visualRect(list.model()->index(1, 0)).center();
+                        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, red);
+                        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, red);
+                    }},
+                    [&] { QTest::mouseClick(&swatch, Qt::LeftButton); });
         QCOMPARE(offered,
                  (QStringList{"R=000 G=000 B=255", "R=255 G=000 B=000", "R=000 G=255 B=000"}));
-        QCOMPARE(swatch->color(), clRed);
-        QCOMPARE(swatch->textColor(), clWhite);
+        QCOMPARE(swatch.color(), clRed);
+        QCOMPARE(swatch.textColor(), clWhite);
     }
 };
 

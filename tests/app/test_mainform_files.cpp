@@ -1,12 +1,10 @@
-#include "ModalDriver.h"
 #include "TestPictures.h"
+#include "WindowDriver.h"
 #include "analyzer/ColorListModel.h"
-#include "app/MainForm.h"
 #include "widgets/BitmapView.h"
 
 #include <QFile>
-#include <QListView>
-#include <QPushButton>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,12 +13,6 @@ namespace {
 QRgb Diagonal(int x, int y)
 {
     return x == y ? 0xFF0000FF : 0xFF00FF00;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -32,25 +24,6 @@ class TestMainFormFiles : public QObject
     QTemporaryDir m_dir;
 
     QString Path(const QString& name) { return m_dir.filePath(name); }
-
-    void Open(TMainForm& form, const QString& path, QList<ModalDriver::Step> more = {})
-    {
-        ModalDriver driver(QList<ModalDriver::Step>{ChooseFile(path)} + more);
-        form.findChild<QPushButton*>("btn_open")->click();
-        QCOMPARE(driver.done(), 1 + more.size());
-    }
-
-    void Save(TMainForm& form, const QString& path, QList<ModalDriver::Step> more = {})
-    {
-        ModalDriver driver(QList<ModalDriver::Step>{ChooseFile(path)} + more);
-        form.findChild<QPushButton*>("btn_save")->click();
-        QCOMPARE(driver.done(), 1 + more.size());
-    }
-
-    static const TBitmap32& Image(TMainForm& form)
-    {
-        return form.findChild<BitmapView*>("image")->Bitmap();
-    }
 
 private slots:
     void opensPictures_data()
@@ -75,15 +48,15 @@ private slots:
             QCOMPARE(image.PixelS(2, 2), 0xFF0000FFu);
             QCOMPARE(image.PixelS(3, 1), 0xFF00FF00u);
         }
-        QCOMPARE(form.findChild<QWidget*>("image")->size(), QSize(6, 5));
-        const TBitmap32& frame = form.findChild<BitmapView*>("border")->Bitmap();
+        QCOMPARE(Widget(form, "image").size(), QSize(6, 5));
+        const TBitmap32& frame = View(form, "border").Bitmap();
         QCOMPARE(frame.Width(), 10);
         QCOMPARE(frame.Height(), 9);
         QCOMPARE(frame.PixelS(0, 0), 0xFF000000u);
-        QCOMPARE(form.findChild<QWidget*>("border")->size(), QSize(10, 9));
-        QCOMPARE(form.findChild<QWidget*>("shape")->width(), 8);
-        QVERIFY(form.findChild<QWidget*>("btn_save")->isEnabled());
-        QVERIFY(!form.findChild<QWidget*>("btn_markentf")->isEnabled());
+        QCOMPARE(Widget(form, "border").size(), QSize(10, 9));
+        QCOMPARE(Widget(form, "shape").width(), 8);
+        QVERIFY(Widget(form, "btn_save").isEnabled());
+        QVERIFY(!Widget(form, "btn_markentf").isEnabled());
     }
 
     void failedOpenKeepsThePreviousPicture()
@@ -91,8 +64,8 @@ private slots:
         TMainForm form;
         WritePicture(Path("good.png"), 3, 2, Diagonal);
         Open(form, Path("good.png"));
-        auto* list = qobject_cast<ColorListModel*>(form.findChild<QListView*>("listbox")->model());
-        list->AppendColors(std::array{clRed});
+        ColorListModel& list = ListModel(form);
+        list.AppendColors(std::array{clRed});
         QFile broken(Path("broken.bmp"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("BM this is no picture at all");
@@ -104,16 +77,14 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(Image(form).Width(), 3);
         QCOMPARE(Image(form).PixelS(1, 1), 0xFF0000FFu);
-        QCOMPARE(list->Count(), 1); // the list belongs to the picture still shown
+        QCOMPARE(list.Count(), 1); // the list belongs to the picture still shown
     }
 
     void cancelledOpenChangesNothing()
     {
         TMainForm form;
-        ModalDriver driver({Cancel()});
-        form.findChild<QPushButton*>("btn_open")->click();
-        QCOMPARE(driver.done(), 1);
-        QVERIFY(!form.findChild<QWidget*>("btn_save")->isEnabled());
+        Press(form, "btn_open", {Cancel()});
+        QVERIFY(!Widget(form, "btn_save").isEnabled());
         QCOMPARE(Image(form).Width(), 0);
     }
 
@@ -143,7 +114,7 @@ private slots:
         TBitmap32 back;
         back.LoadFromFile(Path(written));
         QVERIFY(back.SamePixels(Image(form)));
-        QVERIFY(form.findChild<QWidget*>("btn_save")->isEnabled());
+        QVERIFY(Widget(form, "btn_save").isEnabled());
     }
 
     void failedSaveKeepsTheOldFile()
@@ -168,18 +139,17 @@ private slots:
     {
         TMainForm form;
         for (const char* name : {"dlg_open", "dlg_save", "dlg_open2"}) {
-            auto* dialog = form.findChild<QFileDialog*>(name);
-            QVERIFY(dialog);
-            const QStringList filters = dialog->nameFilters();
+            auto& dialog = Control<QFileDialog>(form, name); // fails unless it is there
+            const QStringList filters = dialog.nameFilters();
             QCOMPARE(filters.first(), QStringLiteral("Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
                                                      "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"));
             QCOMPARE(filters.at(6), QStringLiteral("Metadateien (*.wmf) (*.wmf)"));
             QCOMPARE(filters.at(7), QStringLiteral("PNG-Grafikdatei (*.png) (*.png)"));
             QCOMPARE(filters.last(), QStringLiteral("Alle Dateien (*)"));
-            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("bmp"));
+            QCOMPARE(dialog.defaultSuffix(), QStringLiteral("bmp"));
         }
-        QCOMPARE(form.findChild<QFileDialog*>("dlg_save")->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(form.findChild<QFileDialog*>("dlg_open")->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(Control<QFileDialog>(form, "dlg_save").acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(Control<QFileDialog>(form, "dlg_open").fileMode(), QFileDialog::ExistingFile);
     }
 };
 

@@ -1,24 +1,8 @@
-#include "app/MainForm.h"
+#include "WindowDriver.h"
 #include "widgets/ColorSwatch.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
-
-namespace {
-
-QString TextOf(QWidget* w)
-{
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    return {};
-}
-
-} // namespace
 
 class TestMainFormLayout : public QObject
 {
@@ -74,48 +58,47 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         TMainForm form;
-        auto* w = form.findChild<QWidget*>(name);
-        QVERIFY(w);
-        QCOMPARE(w->parentWidget()->objectName(), parent);
-        QCOMPARE(w->pos(), geometry.topLeft());
+        QWidget& w = Widget(form, name); // fails unless the control is there
+        QCOMPARE(w.parentWidget()->objectName(), parent);
+        QCOMPARE(w.pos(), geometry.topLeft());
         if (geometry.width() > 0)
-            QCOMPARE(w->width(), geometry.width());
+            QCOMPARE(w.width(), geometry.width());
         if (geometry.height() > 0)
-            QCOMPARE(w->height(), geometry.height());
+            QCOMPARE(w.height(), geometry.height());
         QCOMPARE(TextOf(w), text);
-        QCOMPARE(w->isEnabled(), enabled);
+        QCOMPARE(w.isEnabled(), enabled);
     }
 
     void startState()
     {
         TMainForm form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Farbkorn Studio"));
-        QCOMPARE(form.findChild<QWidget*>("BtnToolAE")->toolTip(),
+        QCOMPARE(Widget(form, "BtnToolAE").toolTip(),
                  QStringLiteral(
                      "Zum automatischen schließen von kleinen Linienlücken (nicht empfohlen!)"));
         for (const char* page : {"pnl_coloranalyzer", "pnl_colorchanger", "pnl_antiline",
                                  "pnl_antiescape", "pnl_blackwhite", "pnl_misc", "pnl_multiply"})
-            QVERIFY2(form.findChild<QWidget*>(page)->isHidden(), page);
-        auto* actRate = form.findChild<QSpinBox*>("ActRate");
-        QCOMPARE(actRate->value(), 10);
-        QCOMPARE(actRate->maximum(), 1000);
-        QCOMPARE(form.findChild<QSpinBox*>("SWGrenze")->value(), 128);
-        QCOMPARE(form.findChild<ColorSwatch*>("ColorEscapeColor")->color(), clRed);
-        QCOMPARE(form.findChild<ColorSwatch*>("ColorBorderSelect")->color(), clLime);
+            QVERIFY2(Widget(form, page).isHidden(), page);
+        auto& actRate = Control<QSpinBox>(form, "ActRate");
+        QCOMPARE(actRate.value(), 10);
+        QCOMPARE(actRate.maximum(), 1000);
+        QCOMPARE(Control<QSpinBox>(form, "SWGrenze").value(), 128);
+        QCOMPARE(Swatch(form, "ColorEscapeColor").color(), clRed);
+        QCOMPARE(Swatch(form, "ColorBorderSelect").color(), clLime);
         for (const char* name : {"shape", "indicator_hor", "indicator_ver"}) {
-            QWidget* view = form.findChild<QWidget*>(name);
-            QCOMPARE(view->parentWidget()->objectName(), QStringLiteral("image"));
-            QVERIFY(view->isHidden());
+            QWidget& view = Widget(form, name);
+            QCOMPARE(view.parentWidget()->objectName(), QStringLiteral("image"));
+            QVERIFY(view.isHidden());
         }
-        QCOMPARE(form.findChild<QWidget*>("image")->pos(), QPoint(2, 2));
-        QCOMPARE(form.findChild<QWidget*>("shape")->size(), QSize(65, 5));
+        QCOMPARE(Widget(form, "image").pos(), QPoint(2, 2));
+        QCOMPARE(Widget(form, "shape").size(), QSize(65, 5));
     }
 
     void handPointerOnButtonsSwatchesAndList()
     {
         TMainForm form;
         for (const char* name : {"btn_open", "BtnToolCA", "MakeSW", "ColorChangerDest", "listbox"})
-            QCOMPARE(form.findChild<QWidget*>(name)->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(Widget(form, name).cursor().shape(), Qt::PointingHandCursor);
     }
 
     void minimumSizeAndListFit()
@@ -128,10 +111,10 @@ private slots:
         QCOMPARE(form.size(), QSize(970, 175));
         // The analyser page is the window height minus the 105 of the file buttons.
         form.resize(1200, 605);
-        QCOMPARE(form.findChild<QWidget*>("pnl_coloranalyzer")->height(), 500);
-        QCOMPARE(form.findChild<QWidget*>("listbox")->height(), 371);
-        QCOMPARE(form.findChild<QWidget*>("pnl_right")->geometry(), QRect(1015, 0, 185, 605));
-        QCOMPARE(form.findChild<QWidget*>("pnl_tools")->geometry(), QRect(0, 556, 1015, 49));
+        QCOMPARE(Widget(form, "pnl_coloranalyzer").height(), 500);
+        QCOMPARE(Widget(form, "listbox").height(), 371);
+        QCOMPARE(Widget(form, "pnl_right").geometry(), QRect(1015, 0, 185, 605));
+        QCOMPARE(Widget(form, "pnl_tools").geometry(), QRect(0, 556, 1015, 49));
     }
 
     void focusStartsOnOpenAndKeys()
@@ -139,7 +122,7 @@ private slots:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget*>("btn_open"));
+        QCOMPARE(QApplication::focusWidget(), &Widget(form, "btn_open"));
     }
 };
 

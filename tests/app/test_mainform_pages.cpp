@@ -1,51 +1,19 @@
-#include "ModalDriver.h"
 #include "UrlCatcher.h"
-#include "app/MainForm.h"
+#include "WindowDriver.h"
 #include "widgets/ColorSwatch.h"
 
 #include <QDesktopServices>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
 namespace {
 
-const char* const kPages[] = {"pnl_coloranalyzer", "pnl_colorchanger", "pnl_antiline",
-                              "pnl_antiescape",    "pnl_blackwhite",   "pnl_multiply",
-                              "pnl_misc"};
+const QStringList kPages = {"pnl_coloranalyzer", "pnl_colorchanger", "pnl_antiline",
+                            "pnl_antiescape",    "pnl_blackwhite",   "pnl_multiply",
+                            "pnl_misc"};
 const char* const kButtons[] = {"BtnToolCA", "BtnToolCC",       "BtnToolAL",  "BtnToolAE",
                                 "BtnToolSW", "BtnToolMultiply", "BtnToolMisc"};
-
-QStringList ShownPages(TMainForm& form)
-{
-    QStringList shown;
-    for (const char* page : kPages)
-        if (!form.findChild<QWidget*>(page)->isHidden())
-            shown << page;
-    return shown;
-}
-
-// Closes every message box that comes up and keeps what it showed.
-class BoxRecorder : public QObject
-{
-public:
-    BoxRecorder()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen.append({box->windowTitle(), box->text(), box->icon()});
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        m_timer.start(5);
-    }
-    QList<SeenBox> seen;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -59,8 +27,8 @@ private slots:
         TMainForm form;
         BoxRecorder boxes;
         for (int i = 0; i < 7; ++i) {
-            form.findChild<QPushButton*>(kButtons[i])->click();
-            QCOMPARE(ShownPages(form), QStringList{kPages[i]});
+            Press(form, kButtons[i]);
+            QCOMPARE(Shown(form, kPages), QStringList{kPages[i]});
         }
     }
 
@@ -68,7 +36,7 @@ private slots:
     {
         TMainForm form;
         BoxRecorder boxes;
-        auto click = [&](const char* name) { form.findChild<QPushButton*>(name)->click(); };
+        auto click = [&](const char* name) { Press(form, name); };
         click("BtnToolAE");
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Farbkorn Studio"));
@@ -91,11 +59,11 @@ private slots:
     void antiLineEntryShowsTheCheckMarkWithoutLinePixels()
     {
         TMainForm form;
-        form.findChild<QPushButton*>("BtnToolAL")->click();
-        auto* swatch = form.findChild<ColorSwatch*>("ColorAntiLine");
-        QCOMPARE(swatch->toolTip(),
+        Press(form, "BtnToolAL");
+        ColorSwatch& swatch = Swatch(form, "ColorAntiLine");
+        QCOMPARE(swatch.toolTip(),
                  QStringLiteral("Linienfarbe zum Entfernen (Keine weiteren Vorkommnisse)"));
-        QCOMPARE(swatch->caption(), QStringLiteral("\u2713"));
+        QCOMPARE(swatch.caption(), QStringLiteral("\u2713"));
     }
 
     void webButtonsOpenTheAddresses()
@@ -103,9 +71,9 @@ private slots:
         TMainForm form;
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        form.findChild<QPushButton*>("BtnToolMisc")->click();
-        form.findChild<QPushButton*>("BtnUpdate")->click();
-        form.findChild<QPushButton*>("BtnTutorial")->click();
+        Press(form, "BtnToolMisc");
+        Press(form, "BtnUpdate");
+        Press(form, "BtnTutorial");
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls,
                  (QList<QUrl>{QUrl("https://kelvorn.example/"),
@@ -115,13 +83,12 @@ private slots:
     void progressPanelSwitchesTheRateField()
     {
         TMainForm form;
-        auto* box = form.findChild<QAbstractButton*>("ProgressPanel");
-        box->click();
-        QVERIFY(!form.findChild<QWidget*>("ActRate")->isEnabled());
-        QVERIFY(!form.findChild<QWidget*>("LblActRate")->isEnabled());
-        box->click();
-        QVERIFY(form.findChild<QWidget*>("ActRate")->isEnabled());
-        QVERIFY(form.findChild<QWidget*>("LblActRate")->isEnabled());
+        Press(form, "ProgressPanel");
+        QVERIFY(!Widget(form, "ActRate").isEnabled());
+        QVERIFY(!Widget(form, "LblActRate").isEnabled());
+        Press(form, "ProgressPanel");
+        QVERIFY(Widget(form, "ActRate").isEnabled());
+        QVERIFY(Widget(form, "LblActRate").isEnabled());
     }
 
     void escapeClosesFromAnyControl_data()
@@ -138,12 +105,12 @@ private slots:
         QSignalSpy closed(&form, &TMainForm::formClosed);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.findChild<QPushButton*>("BtnToolMisc")->click();
-        auto* target = form.findChild<QWidget*>(focus);
-        target->setFocus();
-        QVERIFY(QApplication::focusWidget() == target ||
-                target->isAncestorOf(QApplication::focusWidget()));
-        QTest::keyClick(target, Qt::Key_Escape);
+        Press(form, "BtnToolMisc");
+        QWidget& target = Widget(form, focus);
+        target.setFocus();
+        QVERIFY(QApplication::focusWidget() == &target ||
+                target.isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(&target, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
         QCOMPARE(closed.size(), 1);
         form.close(); // a second close request does not run FormClose again
@@ -167,16 +134,16 @@ private slots:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.findChild<QPushButton*>("BtnToolMisc")->click();
+        Press(form, "BtnToolMisc");
         if (!focus.isEmpty())
-            form.findChild<QWidget*>(focus)->setFocus();
+            Widget(form, focus).setFocus();
         else
-            form.findChild<QWidget*>("btn_open")->setFocus();
+            Widget(form, "btn_open").setFocus();
         QString dialog;
         ModalDriver driver({Cancel(&dialog)});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(dialog, opensDialog ? QStringLiteral("dlg_open") : QString());
-        QCOMPARE(ShownPages(form), QStringList{opensDialog ? "pnl_misc" : "pnl_colorchanger"});
+        QCOMPARE(Shown(form, kPages), QStringList{opensDialog ? "pnl_misc" : "pnl_colorchanger"});
     }
 };
 

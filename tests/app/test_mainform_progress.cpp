@@ -1,13 +1,9 @@
-#include "ModalDriver.h"
 #include "TestPictures.h"
-#include "app/MainForm.h"
-#include "app/PassRunner.h"
+#include "WindowDriver.h"
 #include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/RectangleShape.h"
 
-#include <QPaintEvent>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -61,34 +57,6 @@ const char* const kLocked[] = {
     "ActRate",
 };
 
-// Records the rectangles a widget paints.
-class PaintRecorder : public QObject
-{
-public:
-    PaintRecorder(QWidget* widget, QList<QRect>* rects) : m_rects(rects)
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            *m_rects << static_cast<QPaintEvent*>(event)->rect();
-        return false;
-    }
-
-private:
-    QList<QRect>* m_rects;
-};
-
-QStringList Enabled(TMainForm& form, const QStringList& names)
-{
-    QStringList enabled;
-    for (const QString& name : names)
-        if (form.findChild<QWidget*>(name)->isEnabled())
-            enabled << name;
-    return enabled;
-}
-
 QStringList LockedNames()
 {
     QStringList names;
@@ -113,9 +81,8 @@ class TestMainFormProgress : public QObject
             WritePicture(m_dir.filePath(QStringLiteral("p%1.png").arg(rows)), 4, rows,
                          [](int x, int) { return x < 2 ? 0xFFFFFFFF : 0xFF000000; });
         QVERIFY(!path.isEmpty());
-        ModalDriver driver({ChooseFile(path)});
-        form.findChild<QPushButton*>("btn_open")->click();
-        QCOMPARE(form.findChild<BitmapView*>("image")->Bitmap().Height(), rows);
+        Open(form, path);
+        QCOMPARE(Image(form).Height(), rows);
     }
 
     // A shown window of 1200 x 800 with the picture open and the given refresh rate.
@@ -124,14 +91,14 @@ class TestMainFormProgress : public QObject
         form.resize(1200, 800);
         form.show();
         OpenPicture(form, rows);
-        form.findChild<QSpinBox*>("ActRate")->setValue(rate);
+        Control<QSpinBox>(form, "ActRate").setValue(rate);
     }
 
     void Replace(TMainForm& form)
     {
-        form.findChild<QPushButton*>("BtnToolCC")->click();
-        form.findChild<ColorSwatch*>("ColorChangerDest")->setColor(clRed);
-        form.findChild<QPushButton*>("BtnColorReplace")->click();
+        Press(form, "BtnToolCC");
+        Swatch(form, "ColorChangerDest").setColor(clRed);
+        Press(form, "BtnColorReplace");
     }
 
 private slots:
@@ -156,21 +123,21 @@ private slots:
         QFETCH(QList<int>, points);
         TMainForm form;
         OpenPicture(form, 25);
-        form.findChild<QSpinBox*>("ActRate")->setValue(rate);
-        form.findChild<QAbstractButton*>("ProgressPanel")->setChecked(progress);
+        Control<QSpinBox>(form, "ActRate").setValue(rate);
+        Button(form, "ProgressPanel").setChecked(progress);
         QList<int> seen;
         bool markerSeen = false;
-        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) { seen << row; });
-        connect(&form.Runner(), &PassRunner::passEnded, this,
-                [&] { markerSeen = form.findChild<QWidget*>("shape")->isVisibleTo(&form); });
-        QSignalSpy ended(&form.Runner(), &PassRunner::passEnded);
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) { seen << row; });
+        connect(&Passes(form), &PassSource::passEnded, this,
+                [&] { markerSeen = Widget(form, "shape").isVisibleTo(&form); });
+        QSignalSpy ended(&Passes(form), &PassSource::passEnded);
         Replace(form);
         QCOMPARE(seen, points);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(markerSeen, progress);
-        QVERIFY(form.findChild<QWidget*>("shape")->isHidden());
+        QVERIFY(Widget(form, "shape").isHidden());
         // The replace did its work: the black half is red now.
-        const TBitmap32& bitmap = form.findChild<BitmapView*>("image")->Bitmap();
+        const TBitmap32& bitmap = Image(form);
         QCOMPARE(bitmap.PixelS(3, 24), 0xFFFF0000u);
         QCOMPARE(bitmap.PixelS(0, 24), 0xFFFFFFFFu);
     }
@@ -181,28 +148,20 @@ private slots:
     {
         TMainForm form;
         ShowWithPicture(form, 100, 10);
-        auto* view = form.findChild<BitmapView*>("image");
-        QList<QRect> painted;
-        PaintRecorder recorder(view, &painted);
+        PaintRecorder recorder(View(form, "image"));
         bool passing = true;
         QList<int> tallestBeforeEnd;
-        connect(&form.Runner(), &PassRunner::passEnded, this, [&] { passing = false; });
-        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int) {
-            int tallest = 0;
-            for (const QRect& r : std::as_const(painted))
-                tallest = std::max(tallest, r.height());
-            tallestBeforeEnd << tallest;
-            painted.clear();
+        connect(&Passes(form), &PassSource::passEnded, this, [&] { passing = false; });
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int) {
+            tallestBeforeEnd << recorder.Tallest();
+            recorder.painted.clear();
         });
         Replace(form);
         QCOMPARE(tallestBeforeEnd.size(), 10);
         for (int tallest : std::as_const(tallestBeforeEnd))
             QVERIFY2(tallest > 0 && tallest <= 10 + 6, qPrintable(QString::number(tallest)));
         QVERIFY(!passing);
-        int endTallest = 0;
-        for (const QRect& r : std::as_const(painted))
-            endTallest = std::max(endTallest, r.height());
-        QCOMPARE(endTallest, 100);
+        QCOMPARE(recorder.Tallest(), 100);
     }
 
     // Out of sight the marker may lag; whenever its place is in sight it
@@ -211,25 +170,25 @@ private slots:
     {
         TMainForm form;
         ShowWithPicture(form, 3000, 1);
-        auto* view = form.findChild<BitmapView*>("image");
-        QWidget* viewport = form.findChild<QScrollArea*>("image_scrollbox")->viewport();
-        QScrollBar* scroll = form.findChild<QScrollArea*>("image_scrollbox")->verticalScrollBar();
-        QWidget* shape = form.findChild<QWidget*>("shape");
+        BitmapView& view = View(form, "image");
+        QWidget* viewport = Control<QScrollArea>(form, "image_scrollbox").viewport();
+        QScrollBar* scroll = Control<QScrollArea>(form, "image_scrollbox").verticalScrollBar();
+        QWidget& shape = Widget(form, "shape");
         int checkedBefore = 0, checkedAfter = 0;
         bool scrolled = false;
         QList<int> misplaced;
-        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
-            const QRect shown(view->mapFrom(viewport, QPoint(0, 0)), viewport->size());
-            const int top = row + 1 - shape->height() / 2;
-            if (shown.intersects(QRect(0, top, 1, shape->height()))) {
-                if (shape->y() != top)
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
+            const QRect shown(view.mapFrom(viewport, QPoint(0, 0)), viewport->size());
+            const int top = row + 1 - shape.height() / 2;
+            if (shown.intersects(QRect(0, top, 1, shape.height()))) {
+                if (shape.y() != top)
                     misplaced << row;
                 ++(scrolled ? checkedAfter : checkedBefore);
             }
             if (row == 1500) {
                 scroll->setValue(1400); // the marker's place comes into sight now
                 scrolled = true;
-                if (shape->y() != top)
+                if (shape.y() != top)
                     misplaced << row;
             }
         });
@@ -245,7 +204,7 @@ private slots:
         OpenPicture(form, 25);
         QStringList during;
         QStringList untouched;
-        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
             if (row == 0) {
                 during = Enabled(form, LockedNames());
                 untouched = Enabled(form, {"btn_exit", "border", "LblActRate"});
@@ -261,7 +220,7 @@ private slots:
     {
         TMainForm form;
         QStringList during;
-        connect(&form.Runner(), &PassRunner::passEnded, this,
+        connect(&Passes(form), &PassSource::passEnded, this,
                 [&] { during = Enabled(form, LockedNames()); });
         Replace(form);
         QCOMPARE(during, QStringList());
@@ -274,11 +233,11 @@ private slots:
     void unlockLeavesTheRateOffWhileProgressIsOff()
     {
         TMainForm form;
-        form.findChild<QAbstractButton*>("ProgressPanel")->setChecked(false);
+        Button(form, "ProgressPanel").setChecked(false);
         Replace(form);
-        QVERIFY(!form.findChild<QWidget*>("ActRate")->isEnabled());
-        QVERIFY(!form.findChild<QWidget*>("LblActRate")->isEnabled());
-        QVERIFY(form.findChild<QWidget*>("ProgressPanel")->isEnabled());
+        QVERIFY(!Widget(form, "ActRate").isEnabled());
+        QVERIFY(!Widget(form, "LblActRate").isEnabled());
+        QVERIFY(Widget(form, "ProgressPanel").isEnabled());
     }
 
     void markerStandsAtItsRow_data()
@@ -295,13 +254,13 @@ private slots:
         QFETCH(bool, inFrame);
         QFETCH(int, offset);
         TMainForm form;
-        form.findChild<QSpinBox*>("ActRate")->setValue(1);
+        Control<QSpinBox>(form, "ActRate").setValue(1);
         PassVariant variant = inFrame ? PassVariants::AntiEscape : PassVariants::BlackWhite;
-        QWidget* shape = form.findChild<QWidget*>("shape");
+        QWidget& shape = Widget(form, "shape");
         QList<int> tops;
-        form.Runner().RunPass(variant, 3, [&](int, int yEnd) {
-            QCOMPARE(shape->isVisibleTo(&form), true);
-            tops << shape->y() - (yEnd - 1);
+        Passes(form).RunPass(variant, 3, [&](int, int yEnd) {
+            QCOMPARE(shape.isVisibleTo(&form), true);
+            tops << shape.y() - (yEnd - 1);
         });
         QCOMPARE(tops, QList<int>(3, offset));
     }
@@ -317,14 +276,14 @@ private slots:
     {
         QFETCH(bool, census);
         TMainForm form;
-        auto* shape = form.findChild<RectangleShape*>("shape");
+        auto& shape = Control<RectangleShape>(form, "shape");
         std::pair<TColor, TColor> during;
-        form.Runner().RunPass(census ? PassVariants::Census : PassVariants::Marking, 1,
-                              [&](int, int) {
-                                  during = {shape->BrushColor(), shape->PenColor()};
-                              });
+        Passes(form).RunPass(census ? PassVariants::Census : PassVariants::Marking, 1,
+                             [&](int, int) {
+                                 during = {shape.BrushColor(), shape.PenColor()};
+                             });
         QCOMPARE(during, census ? std::pair(clYellow, clOlive) : std::pair(clRed, clMaroon));
-        QCOMPARE(std::pair(shape->BrushColor(), shape->PenColor()), std::pair(clRed, clMaroon));
+        QCOMPARE(std::pair(shape.BrushColor(), shape.PenColor()), std::pair(clRed, clMaroon));
     }
 
     void closeDuringAPass_data()
@@ -343,19 +302,19 @@ private slots:
         form.show();
         QSignalSpy closed(&form, &TMainForm::formClosed);
         // The close request is handled in the pass's own message processing.
-        connect(&form.Runner(), &PassRunner::refreshPoint, this, [&](int row) {
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
             if (row == 0)
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
         });
         int rows = 0;
         PassVariant variant = stopChecks ? PassVariants::BlackWhite : PassVariants::ColorReplace;
-        form.Runner().RunPass(variant, 25, [&](int y0, int y1) { rows += y1 - y0; });
+        Passes(form).RunPass(variant, 25, [&](int y0, int y1) { rows += y1 - y0; });
         QCOMPARE(rows, rowsDone);
-        QVERIFY(form.Runner().Terminated());
+        QVERIFY(Passes(form).Terminated());
         QCOMPARE(closed.size(), 1);
-        QVERIFY(form.findChild<QWidget*>("shape")->isHidden());
+        QVERIFY(Widget(form, "shape").isHidden());
         // Unlocked at the end; "Beenden" closes again without a second FormClose.
-        form.findChild<QPushButton*>("btn_exit")->click();
+        Press(form, "btn_exit");
         QCOMPARE(closed.size(), 1);
     }
 };

@@ -1,7 +1,6 @@
 // Options, swatch colours and saved colours survive a restart; the swatches
 // take their colours through the real colour chooser.
-#include "ModalDriver.h"
-#include "app/MainForm.h"
+#include "WindowDriver.h"
 #include "chooser/ColorForm.h"
 #include "settings/SettingNames.h"
 #include "widgets/ColorSwatch.h"
@@ -11,7 +10,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -57,12 +55,6 @@ class TestMainFormSettings : public QObject
         return form;
     }
 
-    template <typename T>
-    static T* Find(TMainForm& form, const char* name)
-    {
-        return form.findChild<T*>(QLatin1String(name));
-    }
-
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -76,14 +68,14 @@ private slots:
     void firstStartKeepsDefaultsAndClosingWritesAll39()
     {
         auto form = Start();
-        QVERIFY(Find<QCheckBox>(*form, "ProgressPanel")->isChecked());
-        QCOMPARE(Find<QSpinBox>(*form, "ActRate")->value(), 10);
-        QCOMPARE(Find<QSpinBox>(*form, "SWGrenze")->value(), 128);
-        QCOMPARE(Find<QSpinBox>(*form, "CrossPuls")->value(), 1);
-        QCOMPARE(Find<ColorSwatch>(*form, "ColorMarkSelect")->color(), clRed);
-        QCOMPARE(Find<ColorSwatch>(*form, "ColorBorderSelect")->color(), clLime);
-        QVERIFY(Find<ColorSwatch>(*form, "ColorAntiLine")->caption().isEmpty());
-        QCOMPARE(Find<TColorForm>(*form, "ColorForm")->savedColor(27)->color(), clBlack);
+        QVERIFY(Control<QCheckBox>(*form, "ProgressPanel").isChecked());
+        QCOMPARE(Control<QSpinBox>(*form, "ActRate").value(), 10);
+        QCOMPARE(Control<QSpinBox>(*form, "SWGrenze").value(), 128);
+        QCOMPARE(Control<QSpinBox>(*form, "CrossPuls").value(), 1);
+        QCOMPARE(Swatch(*form, "ColorMarkSelect").color(), clRed);
+        QCOMPARE(Swatch(*form, "ColorBorderSelect").color(), clLime);
+        QVERIFY(Swatch(*form, "ColorAntiLine").caption().isEmpty());
+        QCOMPARE(Control<TColorForm>(*form, "ColorForm").savedColor(27)->color(), clBlack);
         QVERIFY(!QFile::exists(StoreFile()));
 
         form->close();
@@ -117,7 +109,7 @@ private slots:
         QFETCH(int, value);
         WriteStore(line + "\n");
         auto form = Start();
-        QCOMPARE(form->findChild<QSpinBox*>(field)->value(), value);
+        QCOMPARE(Control<QSpinBox>(*form, field).value(), value);
     }
 
     void progressPanel_data()
@@ -134,9 +126,9 @@ private slots:
         QFETCH(bool, ticked);
         WriteStore("ProgressPanel=" + stored + "\n");
         auto form = Start();
-        QCOMPARE(Find<QCheckBox>(*form, "ProgressPanel")->isChecked(), ticked);
-        QCOMPARE(Find<QSpinBox>(*form, "ActRate")->isEnabled(), ticked);
-        QCOMPARE(Find<QLabel>(*form, "LblActRate")->isEnabled(), ticked);
+        QCOMPARE(Control<QCheckBox>(*form, "ProgressPanel").isChecked(), ticked);
+        QCOMPARE(Control<QSpinBox>(*form, "ActRate").isEnabled(), ticked);
+        QCOMPARE(Control<QLabel>(*form, "LblActRate").isEnabled(), ticked);
     }
 
     void coloursAndSavedColoursComeBack()
@@ -144,29 +136,29 @@ private slots:
         WriteStore("ColorChangerSource=1193046\nColorEscapeLinie=-1\nColorSave05=255\n"
                    "ColorWindows=65280\n");
         auto form = Start();
-        QCOMPARE(Find<ColorSwatch>(*form, "ColorChangerSource")->color(), TColor(0x123456));
-        QCOMPARE(Find<ColorSwatch>(*form, "ColorEscapeLinie")->color(), TColor(-1));
-        auto* chooser = Find<TColorForm>(*form, "ColorForm");
-        QCOMPARE(chooser->savedColor(5)->color(), clRed);
-        QCOMPARE(chooser->findChild<ColorPanel*>("ColorWindows")->color(), clLime);
+        QCOMPARE(Swatch(*form, "ColorChangerSource").color(), TColor(0x123456));
+        QCOMPARE(Swatch(*form, "ColorEscapeLinie").color(), TColor(-1));
+        auto& chooser = Control<TColorForm>(*form, "ColorForm");
+        QCOMPARE(chooser.savedColor(5)->color(), clRed);
+        QCOMPARE(Control<ColorPanel>(chooser, "ColorWindows").color(), clLime);
     }
 
     void storedLineColourShowsTheCheckMarkAtStart()
     {
         WriteStore("ColorAntiLine=16777215\n");
         auto form = Start();
-        auto* swatch = Find<ColorSwatch>(*form, "ColorAntiLine");
-        QCOMPARE(swatch->color(), clWhite);
-        QVERIFY(!swatch->caption().isEmpty());
-        QCOMPARE(swatch->textColor(), clWhite); // not recomputed by loading
-        QCOMPARE(swatch->toolTip(),
+        ColorSwatch& swatch = Swatch(*form, "ColorAntiLine");
+        QCOMPARE(swatch.color(), clWhite);
+        QVERIFY(!swatch.caption().isEmpty());
+        QCOMPARE(swatch.textColor(), clWhite); // not recomputed by loading
+        QCOMPARE(swatch.toolTip(),
                  QStringLiteral("Linienfarbe zum Entfernen (Keine weiteren Vorkommnisse)"));
     }
 
     void clearedRateFieldStoresOne()
     {
         auto form = Start();
-        Find<QSpinBox>(*form, "ActRate")->findChild<QLineEdit*>()->clear();
+        Control<QLineEdit>(Control<QSpinBox>(*form, "ActRate"), QString()).clear(); // its only one
         form->close();
         QCOMPARE(ReadStoredValues(StoreFile()).value("ActRate"), QStringLiteral("1"));
     }
@@ -206,38 +198,35 @@ private slots:
         QFETCH(TColor, colour);
         QFETCH(TColor, textColour);
         auto form = Start();
-        auto* chooser = Find<TColorForm>(*form, "ColorForm");
-        chooser->savedColor(1)->setColor(clYellow);
-        auto* swatch = form->findChild<ColorSwatch*>(swatchName);
-        swatch->setTextColor(0x123456); // so a recomputation shows
+        auto& chooser = Control<TColorForm>(*form, "ColorForm");
+        chooser.savedColor(1)->setColor(clYellow);
+        ColorSwatch& swatch = Swatch(*form, swatchName);
+        swatch.setTextColor(0x123456); // so a recomputation shows
 
-        ModalDriver driver({[&](QWidget* modal) {
-            QCOMPARE(modal, static_cast<QWidget*>(chooser));
-            if (cancel)
-                QTest::keyClick(modal, Qt::Key_Escape);
-            else if (useSlot)
-                QTest::mouseClick(chooser->savedColor(1), Qt::LeftButton);
-            else
-                QTest::mouseClick(chooser->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-        }});
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        QCOMPARE(driver.done(), 1);
-        QCOMPARE(swatch->color(), colour);
-        QCOMPARE(swatch->textColor(), cancel ? TColor(0x123456) : textColour);
+        WithDialogs({[&](QWidget* modal) {
+                        QCOMPARE(modal, static_cast<QWidget*>(&chooser));
+                        if (cancel)
+                            QTest::keyClick(modal, Qt::Key_Escape);
+                        else if (useSlot)
+                            QTest::mouseClick(chooser.savedColor(1), Qt::LeftButton);
+                        else
+                            QTest::mouseClick(&Button(chooser, "OKBtn"), Qt::LeftButton);
+                    }},
+                    [&] { QTest::mouseClick(&swatch, Qt::LeftButton); });
+        QCOMPARE(swatch.color(), colour);
+        QCOMPARE(swatch.textColor(), cancel ? TColor(0x123456) : textColour);
     }
 
     void chosenLineColourUpdatesTheCheckMark()
     {
         auto form = Start();
-        auto* swatch = Find<ColorSwatch>(*form, "ColorAntiLine");
-        QVERIFY(swatch->caption().isEmpty());
-        ModalDriver driver({[](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-        }});
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        QCOMPARE(driver.done(), 1);
-        QVERIFY(!swatch->caption().isEmpty()); // no picture, so no line pixel is left
-        QCOMPARE(swatch->textColor(), clWhite);
+        ColorSwatch& swatch = Swatch(*form, "ColorAntiLine");
+        QVERIFY(swatch.caption().isEmpty());
+        WithDialogs(
+            {[](QWidget* modal) { QTest::mouseClick(&Button(*modal, "OKBtn"), Qt::LeftButton); }},
+            [&] { QTest::mouseClick(&swatch, Qt::LeftButton); });
+        QVERIFY(!swatch.caption().isEmpty()); // no picture, so no line pixel is left
+        QCOMPARE(swatch.textColor(), clWhite);
     }
 };
 

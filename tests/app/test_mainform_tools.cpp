@@ -1,7 +1,5 @@
-#include "ModalDriver.h"
 #include "TestPictures.h"
-#include "app/MainForm.h"
-#include "app/PassRunner.h"
+#include "WindowDriver.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
@@ -17,7 +15,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -53,16 +50,11 @@ struct ToolCase
     bool marker; // the pass shows the progress marker
 };
 
-void SetSwatch(TMainForm& form, const char* name, TColor color)
-{
-    form.findChild<ColorSwatch*>(name)->setColor(color);
-}
-
 std::function<void(TMainForm&)> Swatches(QList<std::pair<const char*, TColor>> colors)
 {
     return [colors](TMainForm& form) {
         for (const auto& [name, color] : colors)
-            SetSwatch(form, name, color);
+            Swatch(form, name).setColor(color);
     };
 }
 
@@ -80,7 +72,7 @@ QList<std::pair<QString, ToolCase>> ToolCases()
          {"BtnToolAE", Swatches({{"ColorEscapeLinie", clBlack}, {"ColorEscapeColor", 0xFF0000}}),
           "BtnAntiEscapeStart", [=](TBitmap32& b) { AntiEscape(b, black, 0xFF0000FF); }, true}},
         {"black and white",
-         {"BtnToolSW", [](TMainForm& f) { f.findChild<QSpinBox*>("SWGrenze")->setValue(100); },
+         {"BtnToolSW", [](TMainForm& f) { Control<QSpinBox>(f, "SWGrenze").setValue(100); },
           "MakeSW", [](TBitmap32& b) { MakeBlackWhite(b, 100); }, true}},
         {"AUTO A",
          {"BtnToolAL", Swatches({{"ColorAntiLine", clBlack}}), "AutoBtnA",
@@ -115,11 +107,6 @@ int DistinctColors(const TBitmap32& bitmap)
     return int(colors.size());
 }
 
-QString Text(TMainForm& form, const char* name)
-{
-    return form.findChild<QLabel*>(name)->text();
-}
-
 const QString kHint = QStringLiteral("Linienfarbe zum Entfernen");
 const QString kDoneHint = QStringLiteral("Linienfarbe zum Entfernen (Keine weiteren Vorkommnisse)");
 const QString kCheck = QStringLiteral("\u2713");
@@ -134,40 +121,7 @@ class TestMainFormTools : public QObject
 
     QString Path(const QString& name) { return m_dir.filePath(name); }
 
-    void Open(TMainForm& form, const QString& path)
-    {
-        ModalDriver driver({ChooseFile(path)});
-        Click(form, "btn_open");
-        QCOMPARE(driver.done(), 1);
-    }
-
-    // Pages that warn when shown get their box answered.
-    void ShowPage(TMainForm& form, const char* button)
-    {
-        const bool warns = QByteArray(button) == "BtnToolAE" || QByteArray(button) == "BtnToolSW";
-        ModalDriver driver(warns ? QList<ModalDriver::Step>{Answer(nullptr)}
-                                 : QList<ModalDriver::Step>{});
-        Click(form, button);
-        QCOMPARE(driver.done(), warns ? 1 : 0);
-    }
-
-    static void Click(TMainForm& form, const char* name)
-    {
-        auto* button = form.findChild<QPushButton*>(name);
-        QVERIFY2(button, name);
-        QVERIFY2(button->isEnabled(), name);
-        button->click();
-    }
-
-    static TBitmap32& Image(TMainForm& form)
-    {
-        return form.findChild<BitmapView*>("image")->Bitmap();
-    }
-
-    static ColorSwatch* LineSwatch(TMainForm& form)
-    {
-        return form.findChild<ColorSwatch*>("ColorAntiLine");
-    }
+    static ColorSwatch& LineSwatch(TMainForm& form) { return Swatch(form, "ColorAntiLine"); }
 
     // A one-row picture of the given colours.
     QString Row(const QString& name, QList<QRgb> colors)
@@ -196,16 +150,9 @@ class TestMainFormTools : public QObject
     // colours again.
     bool RecountsOnReentry(TMainForm& form)
     {
-        QSignalSpy census(&form.Runner(), &PassRunner::passEnded);
+        QSignalSpy census(&Passes(form), &PassSource::passEnded);
         ShowPage(form, "BtnToolCA");
         return census.count() > 0;
-    }
-
-    void MultiplyWith(TMainForm& form, QList<ModalDriver::Step> steps)
-    {
-        ModalDriver driver(steps);
-        Click(form, "BtnLetMultiply");
-        QCOMPARE(driver.done(), steps.size());
     }
 
 private slots:
@@ -231,22 +178,21 @@ private slots:
         tool.setUp(form);
         QStringList enabledDuring;
         bool markerShown = false;
-        connect(&form.Runner(), &PassRunner::passEnded, this, [&] {
-            for (const char* name : {"BtnToolCA", tool.button, "btn_open", "BtnLetMultiply"})
-                if (form.findChild<QWidget*>(name)->isEnabled())
-                    enabledDuring << name;
-            markerShown = markerShown || !form.findChild<QWidget*>("shape")->isHidden();
+        connect(&Passes(form), &PassSource::passEnded, this, [&] {
+            enabledDuring +=
+                Enabled(form, {"BtnToolCA", tool.button, "btn_open", "BtnLetMultiply"});
+            markerShown = markerShown || !Widget(form, "shape").isHidden();
         });
-        Click(form, tool.button);
-        form.disconnect(this);
+        Press(form, tool.button);
+        Passes(form).disconnect(this);
 
         QVERIFY(Image(form).SamePixels(expected));
         QCOMPARE(enabledDuring, QStringList());
         QCOMPARE(markerShown, tool.marker);
-        QVERIFY(form.findChild<QWidget*>("shape")->isHidden());
-        QVERIFY(form.findChild<QWidget*>(tool.button)->isEnabled());
+        QVERIFY(Widget(form, "shape").isHidden());
+        QVERIFY(Widget(form, tool.button).isEnabled());
         QVERIFY(RecountsOnReentry(form));
-        QCOMPARE(Text(form, "lbl_farben_value"), QString::number(DistinctColors(expected)));
+        QCOMPARE(Count(form), QString::number(DistinctColors(expected)));
     }
 
     void toolThatWritesNothingLeavesTheCountValid()
@@ -254,8 +200,8 @@ private slots:
         TMainForm form;
         OpenCounted(form);
         ShowPage(form, "BtnToolCC");
-        SetSwatch(form, "ColorChangerSource", clYellow); // not in the picture
-        Click(form, "BtnColorReplace");
+        Swatch(form, "ColorChangerSource").setColor(clYellow); // not in the picture
+        Press(form, "BtnColorReplace");
         QVERIFY(!RecountsOnReentry(form));
     }
 
@@ -275,20 +221,20 @@ private slots:
         QFETCH(QString, hint);
         TMainForm form;
         Open(form, WritePicture(Path("matrix.png"), 12, 9, Matrix));
-        SetSwatch(form, "ColorAntiLine", lineColor);
+        Swatch(form, "ColorAntiLine").setColor(lineColor);
         ShowPage(form, "BtnToolAL");
-        QCOMPARE(LineSwatch(form)->caption(), caption);
-        QCOMPARE(LineSwatch(form)->toolTip(), hint);
+        QCOMPARE(LineSwatch(form).caption(), caption);
+        QCOMPARE(LineSwatch(form).toolTip(), hint);
     }
 
     // The mark is drawn from a font that has the check mark itself.
     void checkMarkComesFromItsOwnFont()
     {
         TMainForm form;
-        const QFont font = LineSwatch(form)->font();
+        const QFont font = LineSwatch(form).font();
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
         QVERIFY(QFontMetrics(font).inFont(QChar(0x2713)));
-        QCOMPARE(LineSwatch(form)->textColor(), TColor(clWhite));
+        QCOMPARE(LineSwatch(form).textColor(), TColor(clWhite));
     }
 
     void passUpdatesTheMark_data()
@@ -310,10 +256,10 @@ private slots:
         TMainForm form;
         Open(form, Row("row.png", row));
         ShowPage(form, "BtnToolAL");
-        QCOMPARE(LineSwatch(form)->caption(), QString());
-        Click(form, "RightBtn");
-        QCOMPARE(LineSwatch(form)->caption(), caption);
-        QCOMPARE(LineSwatch(form)->toolTip(), hint);
+        QCOMPARE(LineSwatch(form).caption(), QString());
+        Press(form, "RightBtn");
+        QCOMPARE(LineSwatch(form).caption(), caption);
+        QCOMPARE(LineSwatch(form).toolTip(), hint);
     }
 
     // AUTO only ever shows the mark: a run that leaves line pixels keeps
@@ -344,12 +290,12 @@ private slots:
         QFETCH(QList<QRgb>, result);
         TMainForm form;
         Open(form, Row("row.png", row));
-        SetSwatch(form, "ColorAntiLine", colorOnEntry);
+        Swatch(form, "ColorAntiLine").setColor(colorOnEntry);
         ShowPage(form, "BtnToolAL");
-        SetSwatch(form, "ColorAntiLine", clBlack);
-        Click(form, "AutoBtnA");
-        QCOMPARE(LineSwatch(form)->caption(), caption);
-        QCOMPARE(LineSwatch(form)->toolTip(), hint);
+        Swatch(form, "ColorAntiLine").setColor(clBlack);
+        Press(form, "AutoBtnA");
+        QCOMPARE(LineSwatch(form).caption(), caption);
+        QCOMPARE(LineSwatch(form).toolTip(), hint);
         for (int x = 0; x < result.size(); ++x)
             QCOMPARE(Image(form).PixelS(x, 0), TColor32(result[x]));
     }
@@ -380,15 +326,15 @@ private slots:
         SeenBox box;
         bool censusColors = false;
         bool locked = false;
-        connect(&form.Runner(), &PassRunner::passEnded, this, [&] {
-            auto* shape = form.findChild<RectangleShape*>("shape");
-            censusColors = shape->BrushColor() == clYellow && shape->PenColor() == clOlive;
-            locked = !form.findChild<QWidget*>("BtnLetMultiply")->isEnabled() &&
-                     !form.findChild<QWidget*>("BtnToolMultiply")->isEnabled();
+        connect(&Passes(form), &PassSource::passEnded, this, [&] {
+            auto& shape = Control<RectangleShape>(form, "shape");
+            censusColors = shape.BrushColor() == clYellow && shape.PenColor() == clOlive;
+            locked = !Widget(form, "BtnLetMultiply").isEnabled() &&
+                     !Widget(form, "BtnToolMultiply").isEnabled();
         });
-        MultiplyWith(form, warns ? QList<ModalDriver::Step>{ChooseFile(second), Answer(&box)}
-                                 : QList<ModalDriver::Step>{ChooseFile(second)});
-        form.disconnect(this);
+        Press(form, "BtnLetMultiply",
+              warns ? Dialogs{ChooseFile(second), Answer(&box)} : Dialogs{ChooseFile(second)});
+        Passes(form).disconnect(this);
 
         QCOMPARE(box.text, warns ? QStringLiteral("Warnung! Die Bilder sind unterschiedlich groß. "
                                                   "Das Ergebnis könnte unerwünscht sein.")
@@ -396,10 +342,10 @@ private slots:
         QVERIFY(Image(form).SamePixels(expected));
         QVERIFY(censusColors);
         QVERIFY(locked);
-        QVERIFY(form.findChild<QWidget*>("BtnLetMultiply")->isEnabled());
-        auto* shape = form.findChild<RectangleShape*>("shape");
-        QCOMPARE(shape->BrushColor(), TColor(clRed));
-        QCOMPARE(shape->PenColor(), TColor(clMaroon));
+        QVERIFY(Widget(form, "BtnLetMultiply").isEnabled());
+        auto& shape = Control<RectangleShape>(form, "shape");
+        QCOMPARE(shape.BrushColor(), TColor(clRed));
+        QCOMPARE(shape.PenColor(), TColor(clMaroon));
         QVERIFY(RecountsOnReentry(form));
     }
 
@@ -421,13 +367,13 @@ private slots:
         ShowPage(form, "BtnToolMultiply");
 
         SeenBox box;
-        QSignalSpy passes(&form.Runner(), &PassRunner::passEnded);
-        MultiplyWith(form, {ChooseFile(Path("broken.bmp")), Answer(&box)});
+        QSignalSpy passes(&Passes(form), &PassSource::passEnded);
+        Press(form, "BtnLetMultiply", {ChooseFile(Path("broken.bmp")), Answer(&box)});
         QCOMPARE(box.text, loaderMessage);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(passes.count(), 0);
         QVERIFY(Image(form).SamePixels(Load(Path("matrix.png"))));
-        QVERIFY(form.findChild<QWidget*>("BtnLetMultiply")->isEnabled());
+        QVERIFY(Widget(form, "BtnLetMultiply").isEnabled());
         QVERIFY(!RecountsOnReentry(form));
     }
 
@@ -437,8 +383,8 @@ private slots:
         OpenCounted(form);
         ShowPage(form, "BtnToolMultiply");
         QString dialogName;
-        QSignalSpy passes(&form.Runner(), &PassRunner::passEnded);
-        MultiplyWith(form, {Cancel(&dialogName)});
+        QSignalSpy passes(&Passes(form), &PassSource::passEnded);
+        Press(form, "BtnLetMultiply", {Cancel(&dialogName)});
         QCOMPARE(dialogName, QStringLiteral("dlg_open2"));
         QCOMPARE(passes.count(), 0);
         QVERIFY(Image(form).SamePixels(Load(Path("matrix.png"))));
@@ -448,9 +394,9 @@ private slots:
     void antiEscapePatternIsStretchedWithHardEdges()
     {
         TMainForm form;
-        auto* label = form.findChild<QLabel*>("ImgAntiEscapeMatrix");
-        const QImage shown = label->pixmap().toImage();
-        const QSize fitted = QSize(23, 17).scaled(label->size(), Qt::KeepAspectRatio);
+        auto& label = Control<QLabel>(form, "ImgAntiEscapeMatrix");
+        const QImage shown = label.pixmap().toImage();
+        const QSize fitted = QSize(23, 17).scaled(label.size(), Qt::KeepAspectRatio);
         QCOMPARE(shown.size(), fitted);
         const QImage pattern = AntiEscapePatternImage().convertToFormat(QImage::Format_RGB32);
         const QImage plain = shown.convertToFormat(QImage::Format_RGB32);
