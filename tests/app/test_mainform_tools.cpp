@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "TestPictures.h"
 #include "app/MainForm.h"
+#include "core/PictureFile.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
