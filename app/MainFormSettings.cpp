@@ -6,6 +6,7 @@
 #include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/Palette.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -35,6 +36,7 @@ std::int32_t ShownNumber(const QSpinBox* field)
 
 void TMainForm::LoadSettings()
 {
+    CaptureSystemColors(); // stored system colours resolve against today's palette
     namespace N = SettingNames;
     {
         SettingsStore store(SettingsStore::Mode::Read);
