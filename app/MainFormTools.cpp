@@ -2,6 +2,7 @@
 // each handler runs its rows through RunToolPass.
 #include "ErrorReport.h"
 #include "MainForm.h"
+#include "PageWarnings.h"
 #include "PictureDialogs.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
@@ -161,8 +162,8 @@ void TMainForm::BtnLetMultiplyClick()
     if (!ReportingErrors(this, [&] { second.LoadFromFile(path); }))
         return;
     TBitmap32& bitmap = image->Bitmap();
-    const QString warning = MultiplySizeWarning(QSize(bitmap.Width(), bitmap.Height()),
-                                                QSize(second.Width(), second.Height()));
+    const QString warning = PageWarnings::MultiplySize(QSize(bitmap.Width(), bitmap.Height()),
+                                                       QSize(second.Width(), second.Height()));
     if (!warning.isEmpty())
         ShowPageWarning(warning);
     RunToolPass(PassVariants::Multiply, MultiplyRowLimit(bitmap, second),

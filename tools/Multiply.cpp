@@ -54,14 +54,3 @@ std::size_t MultiplyRows(TBitmap32& image, const TBitmap32& second, int yBegin, 
         MultiplyRow(image.ScanLine(y), second.ScanLine(y), width);
     return std::size_t(end - begin) * std::size_t(width);
 }
-
-QString MultiplySizeWarningText()
-{
-    return QStringLiteral(
-        "Warnung! Die Bilder sind unterschiedlich groß. Das Ergebnis könnte unerwünscht sein.");
-}
-
-QString MultiplySizeWarning(QSize imageSize, QSize secondSize)
-{
-    return imageSize == secondSize ? QString() : MultiplySizeWarningText();
-}
