@@ -1,10 +1,10 @@
 #include "ColorCensus.h"
 
+#include "core/PixelKernels.h"
+
 #include <algorithm>
 
 namespace {
-
-constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 
 constexpr int kBlock = 16;
 constexpr int kPrefetchDistance = 8;

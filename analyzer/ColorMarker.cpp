@@ -1,11 +1,12 @@
 #include "ColorMarker.h"
 
+#include "core/PixelKernels.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 // No masked pixel has this value, so a target outside 0..$FFFFFF marks nothing.
 constexpr std::uint32_t kNoTarget = 0xFFFFFFFF;
 
@@ -22,42 +23,23 @@ inline TColor32 GreyPixel(TColor32 p)
     return TColor32(GreyLevel(p)) * 0x010101u;
 }
 
-// Built for AVX2 and for the base instruction set; the loader picks one per machine.
-#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define MARKER_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef MARKER_ROW_KERNEL
-#define MARKER_ROW_KERNEL
-#endif
-
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-using Words16 = std::uint16_t __attribute__((vector_size(32)));
-
 // One row of the marked picture; returns non-zero when a pixel of the row was marked.
-// Eight pixels at a time: the grey weights go through 16-bit multiplies (blue and red in
-// one set of lanes, green in the other; the weighted sum stays below 2^16), and the hit
-// flags are full words, so every lane keeps its width.
-MARKER_ROW_KERNEL std::uint32_t MarkPixels(const TColor32* __restrict source,
-                                           TColor32* __restrict target,
-                                           std::uint32_t* __restrict columnHit, int width,
-                                           std::uint32_t targetRgb, TColor32 mark)
+// Eight pixels at a time: the grey weights go through 16-bit multiplies (GreySums8), and
+// the hit flags are full words, so every lane keeps its width.
+PIXEL_ROW_KERNEL std::uint32_t MarkPixels(const TColor32* __restrict source,
+                                          TColor32* __restrict target,
+                                          std::uint32_t* __restrict columnHit, int width,
+                                          std::uint32_t targetRgb, TColor32 mark)
 {
-    constexpr std::uint32_t kLowBytes = 0x00FF00FFu;
-    const Words16 blueRedWeights = {21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61, 21, 61};
-    const Words16 greenWeights = {174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0, 174, 0};
     Pixels8 rowHits = {};
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-        Pixels8 p, hits;
+        Pixels8 p, hits, sums;
         std::memcpy(&p, source + x, sizeof p);
         std::memcpy(&hits, columnHit + x, sizeof hits);
         const Pixels8 hit = (p & kRgbMask) == targetRgb; // all ones where marked
-        const Words16 weighted = __builtin_bit_cast(Words16, p & kLowBytes) * blueRedWeights +
-                                 __builtin_bit_cast(Words16, p >> 8 & kLowBytes) * greenWeights;
-        const Pixels8 lanes = __builtin_bit_cast(Pixels8, weighted);
-        const Pixels8 grey = ((lanes & 0xFFFFu) + (lanes >> 16)) >> 8;
+        GreySums8(sums, p);
+        const Pixels8 grey = sums >> 8;
         const Pixels8 result = hit ? Pixels8{} + mark : grey * 0x010101u;
         hits |= hit & 1u;
         rowHits |= hit;
@@ -112,8 +94,8 @@ void ColorMarker::MarkRow(int y)
     const std::uint32_t rowHit = MarkPixels(m_unmarked.ScanLine(y), m_working.ScanLine(y),
                                             m_columnHit.data(), width, m_targetRgb, m_mark);
     if (rowHit) {
-        m_frame.SetPixelS(0, y + 2, m_tick);
-        m_frame.SetPixelS(width + 3, y + 2, m_tick);
+        m_frame.SetPixelS(0, y + kFrameWidth, m_tick);
+        m_frame.SetPixelS(width + 2 * kFrameWidth - 1, y + kFrameWidth, m_tick);
     }
 }
 
@@ -131,8 +113,8 @@ void ColorMarker::MarkRowSlowly(int y)
         rowHit = rowHit || hit;
     }
     if (rowHit) {
-        m_frame.SetPixelS(0, y + 2, m_tick);
-        m_frame.SetPixelS(width + 3, y + 2, m_tick);
+        m_frame.SetPixelS(0, y + kFrameWidth, m_tick);
+        m_frame.SetPixelS(width + 2 * kFrameWidth - 1, y + kFrameWidth, m_tick);
     }
 }
 
@@ -141,7 +123,7 @@ void ColorMarker::PutColumnTicks()
     for (std::size_t x = 0; x < m_columnHit.size(); ++x) {
         if (!m_columnHit[x])
             continue;
-        m_frame.SetPixelS(int(x) + 2, 0, m_tick);
-        m_frame.SetPixelS(int(x) + 2, m_height + 3, m_tick);
+        m_frame.SetPixelS(int(x) + kFrameWidth, 0, m_tick);
+        m_frame.SetPixelS(int(x) + kFrameWidth, m_height + 2 * kFrameWidth - 1, m_tick);
     }
 }

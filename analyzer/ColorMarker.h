@@ -8,8 +8,9 @@
 // The pixel work of MarkColor. Reads the unmarked copy, writes the marked
 // picture into the working image and the ticks into the frame bitmap:
 // pixels of the target colour (alpha ignored) become mark; every other pixel
-// becomes its grey with alpha 0; each marked pixel (x, y) puts tick at
-// (0, y+2), (x+2, 0), (W+3, y+2) and (x+2, H+3) of the frame.
+// becomes its grey with alpha 0; each marked pixel (x, y) puts tick on the
+// outermost pixels of the frame, which is kFrameWidth (2, PixelKernels.h)
+// wider on each side: (0, y+2), (x+2, 0), (W+3, y+2) and (x+2, H+3).
 //
 // Usage: construct, call Begin() once (clears the frame), then MarkRows over
 // consecutive half-open row ranges [0,a), [a,b), ... up to RowCount(); the

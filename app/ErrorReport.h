@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Bitmap32.h"
+#include "core/PictureFile.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -328,6 +328,7 @@ void TMainForm::btn_save_click()
 // store that cannot be read or written changes nothing and says nothing.
 void TMainForm::LoadSettings()
 {
+    CaptureSystemColors(); // stored system colours resolve against today's palette
     {
         SettingsStore store(SettingsStore::Mode::Read);
         if (store.isOpen())

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
-// The warnings shown on entering two tool pages (resources 65087 and 65056).
+// The warnings shown on entering two tool pages (resources 65087 and 65056),
+// and the one shown before multiplying pictures of different sizes.
 namespace PageWarnings {
 inline QString AntiEscape()
 {
@@ -18,5 +20,15 @@ inline QString BlackWhite()
         "Dithering-Möglichkeit. Beim konventionellem Kolorieren und besonders beim "
         "AntiLine-Koloieren sollten Sie ein professionelles Bildbearbeitungsprogramm mit "
         "Dithering-Funktion vorziehen (z.B. PhotoShop Pro).");
+}
+inline QString MultiplySizeText()
+{
+    return QStringLiteral(
+        "Warnung! Die Bilder sind unterschiedlich groß. Das Ergebnis könnte unerwünscht sein.");
+}
+// The multiply warning when the sizes differ, an empty text when they are equal.
+inline QString MultiplySize(QSize imageSize, QSize secondSize)
+{
+    return imageSize == secondSize ? QString() : MultiplySizeText();
 }
 } // namespace PageWarnings

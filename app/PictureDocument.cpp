@@ -11,7 +11,7 @@ PictureDocument::~PictureDocument() = default;
 void PictureDocument::Open(const QString& path)
 {
     m_path = path;
-    m_bitmap.LoadFromFile(path);
+    LoadPicture(m_bitmap, path);
     m_censusStale = true;
     m_loaded = true;
     SetModified(false);
@@ -22,7 +22,7 @@ void PictureDocument::Open(const QString& path)
 
 void PictureDocument::Save(const QString& path)
 {
-    m_bitmap.SaveToFile(path);
+    SavePicture(m_bitmap, path);
     SetModified(false);
 }
 

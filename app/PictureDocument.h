@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/PictureFile.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,11 @@
 #include "Bitmap32.h"
 
+#include "PictureFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 void TBitmap32::SetSize(int width, int height)
@@ -55,4 +58,14 @@ void TBitmap32::swap(TBitmap32& other) noexcept
     std::swap(m_clip, other.m_clip);
     std::swap(m_outerColor, other.m_outerColor);
     std::swap(m_bits, other.m_bits);
+}
+
+void TBitmap32::LoadFromFile(const QString& path)
+{
+    LoadPicture(*this, path);
+}
+
+void TBitmap32::SaveToFile(const QString& path) const
+{
+    SavePicture(*this, path);
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
-#include <stdexcept>
 
 struct TRect
 {
@@ -17,19 +16,6 @@ struct TRect
     int Right = 0;
     int Bottom = 0;
     friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-// Raised by reading and writing picture files; the text is shown to the user.
-class PictureError : public std::runtime_error
-{
-public:
-    explicit PictureError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // The working image: Width × Height pixels, row-major from the top.
@@ -90,8 +76,7 @@ public:
     std::span<TColor32> Pixels() { return {m_bits.get(), PixelCount()}; }
     std::span<const TColor32> Pixels() const { return {m_bits.get(), PixelCount()}; }
 
-    // Picture files. The bitmap changes only when reading succeeds; both
-    // throw PictureError with a text for the user.
+    // Shorthands for LoadPicture and SavePicture (PictureFile.h).
     void LoadFromFile(const QString& path);
     void SaveToFile(const QString& path) const;
 

@@ -1,6 +1,7 @@
 #include "AlphaRules.h"
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "PictureFile.h"
 #include "PictureMessages.h"
 
 #include <QFile>

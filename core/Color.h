@@ -37,7 +37,8 @@ inline constexpr int AlphaOf(TColor32 p)
     return int(p >> 24);
 }
 
-// The $00BBGGRR colour reference behind a system colour number (see SystemColors.cpp).
+// The $00BBGGRR colour reference behind a system colour number: the table
+// of SystemColors.h, black for numbers outside it.
 TColor SystemColorReference(int number);
 
 // Always alpha $FF; a system colour is resolved first.

@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
 #include "QtPictureReader.h"
@@ -110,7 +111,7 @@ bool ReadInRounds(QFile& file, const QString& ext, TBitmap32& out)
 
 } // namespace
 
-void TBitmap32::LoadFromFile(const QString& path)
+void LoadPicture(TBitmap32& target, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -118,6 +119,6 @@ void TBitmap32::LoadFromFile(const QString& path)
     TBitmap32 loaded;
     if (!ReadInRounds(file, QFileInfo(path).suffix().toLower(), loaded))
         throw PictureError(PictureMessages::UnknownFormat());
-    loaded.SetOuterColor(m_outerColor); // reading replaces size and pixels only
-    swap(loaded);
+    loaded.SetOuterColor(target.OuterColor()); // reading replaces size and pixels only
+    target.swap(loaded);
 }

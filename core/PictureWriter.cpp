@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "PictureFile.h"
 #include "PictureMessages.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ bool WriteContent(const TBitmap32& bitmap, Writer writer, QSaveFile& file, QStri
 
 } // namespace
 
-void TBitmap32::SaveToFile(const QString& path) const
+void SavePicture(const TBitmap32& source, const QString& path)
 {
     const Writer writer = WriterForName(path);
     if (writer == Writer::Icon)
@@ -56,7 +57,7 @@ void TBitmap32::SaveToFile(const QString& path) const
     if (!file.open(QIODevice::WriteOnly))
         throw PictureError(PictureMessages::CannotCreate(path, file.errorString()));
     QString reason;
-    if (!WriteContent(*this, writer, file, reason)) {
+    if (!WriteContent(source, writer, file, reason)) {
         file.cancelWriting();
         throw PictureError(PictureMessages::CannotWrite(path, reason));
     }

@@ -4,6 +4,7 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
 #include "IconMask.h"
+#include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
 

@@ -1,13 +1,13 @@
 #include "AntiLine.h"
 
 #include "RowScan.h"
+#include "core/PixelKernels.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Pixels8 = TColor32 __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
 // Vectors pass by reference: by value they would change the calling convention with AVX.
@@ -36,7 +36,7 @@ constexpr int kLanes = 8;
 // dst[i] peeled against nb[i], i ascending. nb is another row or dst + 1, so every
 // neighbour is read before it is written. When keep is given it receives dst's values
 // before the pass, for the row below.
-TOOLS_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count, TColor32 lineColor,
+PIXEL_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count, TColor32 lineColor,
                                    TColor32* keep)
 {
     Pixels8 taken = {};
@@ -65,7 +65,7 @@ TOOLS_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count,
 // dst[i] peeled against dst[i - 1] as it was before the pass, i ascending: the left
 // neighbours of a block are its own pixels shifted by one and the last pixel of the block
 // before, carried over, so memory is walked forwards as in every other direction.
-TOOLS_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 lineColor)
+PIXEL_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 lineColor)
 {
     Pixels8 taken = {};
     Pixels8 before = {};

@@ -5,7 +5,7 @@
 namespace {
 
 // Branch-free selects: every pixel is stored, which keeps the loop vectorisable.
-TOOLS_ROW_KERNEL unsigned ReplaceInRow(TColor32* __restrict row, int width, TColor32 from,
+PIXEL_ROW_KERNEL unsigned ReplaceInRow(TColor32* __restrict row, int width, TColor32 from,
                                        TColor32 to)
 {
     unsigned written = 0;
@@ -18,7 +18,7 @@ TOOLS_ROW_KERNEL unsigned ReplaceInRow(TColor32* __restrict row, int width, TCol
     return written;
 }
 
-TOOLS_ROW_KERNEL unsigned SwapInRow(TColor32* __restrict row, int width, TColor32 first,
+PIXEL_ROW_KERNEL unsigned SwapInRow(TColor32* __restrict row, int width, TColor32 first,
                                     TColor32 second)
 {
     unsigned written = 0;

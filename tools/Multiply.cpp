@@ -1,15 +1,13 @@
 #include "Multiply.h"
 
 #include "RowScan.h"
+#include "core/PixelKernels.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-using Words16 = std::uint16_t __attribute__((vector_size(32)));
 
 // Channels sitting in the low byte of 16-bit lanes: round(a * b / 255) for each. Every
 // value fits: a * b + 128 <= 65153 and t + (t >> 8) <= 65407.
@@ -21,7 +19,7 @@ inline Words16 MultiplyLanes(Pixels8 a, Pixels8 b)
 
 // Eight pixels at a time: blue and red in one set of 16-bit lanes, green and alpha in the
 // other, so no bytes are widened or packed. Same result as MultiplyColors per pixel.
-TOOLS_ROW_KERNEL void MultiplyRow(TColor32* __restrict row, const TColor32* __restrict other,
+PIXEL_ROW_KERNEL void MultiplyRow(TColor32* __restrict row, const TColor32* __restrict other,
                                   int width)
 {
     constexpr TColor32 kLowBytes = 0x00FF00FFu;
@@ -55,15 +53,4 @@ std::size_t MultiplyRows(TBitmap32& image, const TBitmap32& second, int yBegin, 
     for (int y = begin; y < end; ++y)
         MultiplyRow(image.ScanLine(y), second.ScanLine(y), width);
     return std::size_t(end - begin) * std::size_t(width);
-}
-
-QString MultiplySizeWarningText()
-{
-    return QStringLiteral(
-        "Warnung! Die Bilder sind unterschiedlich groß. Das Ergebnis könnte unerwünscht sein.");
-}
-
-QString MultiplySizeWarning(QSize imageSize, QSize secondSize)
-{
-    return imageSize == secondSize ? QString() : MultiplySizeWarningText();
 }

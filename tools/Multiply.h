@@ -2,8 +2,6 @@
 
 #include "core/Bitmap32.h"
 
-#include <QSize>
-#include <QString>
 #include <cstddef>
 
 // Multiply blend of one channel: round(a / 255 * b), the same as (2ab + 255) div 510.
@@ -34,9 +32,3 @@ inline std::size_t MultiplyImages(TBitmap32& image, const TBitmap32& second)
 {
     return MultiplyRows(image, second, 0, image.Height());
 }
-
-// The warning shown before multiplying images of different sizes.
-QString MultiplySizeWarningText();
-
-// The warning text when the sizes differ, an empty text when they are equal.
-QString MultiplySizeWarning(QSize imageSize, QSize secondSize);

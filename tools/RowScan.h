@@ -3,21 +3,11 @@
 // Small row kernels shared by the tools; internal to the tools library.
 
 #include "core/Bitmap32.h"
+#include "core/PixelKernels.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-// Row kernels are built twice, for AVX2 and for the base instruction set, and the loader
-// picks one per machine: the wider lanes roughly halve the compute-bound kernels.
-#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define TOOLS_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef TOOLS_ROW_KERNEL
-#define TOOLS_ROW_KERNEL
-#endif
 
 namespace tools_detail {
 

@@ -12,3 +12,9 @@ class QWidget;
 void MakeBlack(QWidget* widget);
 void MakeWhiteText(QWidget* widget);
 void SetBackground(QWidget* widget, TColor color);
+
+// Resolves each system colour number to the closest role of the application
+// palette and installs the result in core (SystemColors.h); without an
+// application the classic Windows defaults stand in. Colours stored as system
+// colour numbers follow the palette as it was at the last capture.
+void CaptureSystemColors();

@@ -1,6 +1,7 @@
 #include "MultiplyPage.h"
 
 #include "app/ErrorReport.h"
+#include "app/PageWarnings.h"
 #include "app/PassRunner.h"
 #include "app/PictureDialogs.h"
 #include "app/PictureDocument.h"
@@ -34,8 +35,8 @@ void MultiplyPage::BtnLetMultiplyClick()
     if (!ReportingErrors(m_context.window, [&] { second.LoadFromFile(path); }))
         return;
     TBitmap32& bitmap = m_context.document.Bitmap();
-    const QString warning = MultiplySizeWarning(QSize(bitmap.Width(), bitmap.Height()),
-                                                QSize(second.Width(), second.Height()));
+    const QString warning = PageWarnings::MultiplySize(QSize(bitmap.Width(), bitmap.Height()),
+                                                       QSize(second.Width(), second.Height()));
     if (!warning.isEmpty())
         ShowWarning(warning);
     m_context.runner.RunToolPass(

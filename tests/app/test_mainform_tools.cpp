@@ -1,5 +1,6 @@
 #include "TestPictures.h"
 #include "WindowDriver.h"
+#include "core/PictureFile.h"
 #include "resources/AntiEscapePattern.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"

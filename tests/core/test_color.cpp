@@ -1,4 +1,5 @@
 #include "core/Color.h"
+#include "core/SystemColors.h"
 
 #include <QTest>
 
@@ -26,10 +27,23 @@ private slots:
 
     void systemColorResolvesOpaque()
     {
-        // Without an application the classic scheme stands in: window is white.
+        // Until the palette is captured the classic scheme stands in: window is white.
         QCOMPARE(WinColorToPixel(TColor(0x80000005)), TColor32(0xFFFFFFFF));
         QCOMPARE(WinColorToPixel(TColor(0xFF000008)), TColor32(0xFF000000));
         QCOMPARE(AlphaOf(WinColorToPixel(TColor(0x800000FF))), 0xFF);
+    }
+
+    // An installed table replaces the classic scheme; unknown numbers stay black.
+    void systemColorTableInstalled()
+    {
+        SystemColorTable table = ClassicSystemColors();
+        table[5] = 0x332211;
+        SetSystemColorTable(table);
+        QCOMPARE(WinColorToPixel(TColor(0x80000005)), TColor32(0xFF112233));
+        QCOMPARE(WinColorToPixel(TColor(0x80000008)), TColor32(0xFF000000));
+        QCOMPARE(SystemColorReference(31), clBlack);
+        SetSystemColorTable(ClassicSystemColors());
+        QCOMPARE(WinColorToPixel(TColor(0x80000005)), TColor32(0xFFFFFFFF));
     }
 
     void pixelToWinColorDropsAlpha()

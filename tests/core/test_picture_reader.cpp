@@ -1,5 +1,6 @@
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
+#include "core/PictureFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,7 @@
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
 #include "core/BmpFormat.h"
+#include "core/PictureFile.h"
 
 #include <QBuffer>
 #include <QImage>

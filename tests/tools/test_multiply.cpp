@@ -80,7 +80,6 @@ private slots:
                     x < w && y < h ? MultiplyColors(before, second.PixelS(x, y)) : before;
                 QCOMPARE(image.PixelS(x, y), want);
             }
-        QCOMPARE(MultiplySizeWarning(QSize(5, 4), secondSize).isEmpty(), secondSize == QSize(5, 4));
     }
 
     // The byte-wise row kernel against MultiplyColors on wide rows, in row batches.
@@ -99,15 +98,6 @@ private slots:
         QCOMPARE(written, std::size_t(71 * 9));
         for (std::size_t i = 0; i < image.PixelCount(); ++i)
             QCOMPARE(image.Pixels()[i], MultiplyColors(start.Pixels()[i], second.Pixels()[i]));
-    }
-
-    void warningText()
-    {
-        QCOMPARE(MultiplySizeWarningText(),
-                 QString::fromUtf8("Warnung! Die Bilder sind unterschiedlich gro\u00df. Das "
-                                   "Ergebnis k\u00f6nnte unerw\u00fcnscht sein."));
-        QCOMPARE(MultiplySizeWarning(QSize(3, 2), QSize(3, 3)), MultiplySizeWarningText());
-        QCOMPARE(MultiplySizeWarning(QSize(3, 2), QSize(3, 2)), QString());
     }
 };
 

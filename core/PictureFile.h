@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class TBitmap32;
+
+// Raised by reading and writing picture files; the text is shown to the user.
+class PictureError : public std::runtime_error
+{
+public:
+    explicit PictureError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads the picture at path into target, going by extension and content
+// (PictureReader.cpp). target changes only when reading succeeds, and then
+// only in size and pixels; throws PictureError with a text for the user.
+void LoadPicture(TBitmap32& target, const QString& path);
+
+// Writes source to path: PNG for .png, a 32-bit BMP for any other name; .ico
+// is refused (PictureWriter.cpp). An existing file is replaced only by a
+// complete write; throws PictureError with a text for the user.
+void SavePicture(const TBitmap32& source, const QString& path);
