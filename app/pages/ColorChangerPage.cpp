@@ -29,30 +29,21 @@ ColorChangerPage::ColorChangerPage(const PageContext& context, DockPanel* dock)
                                 QStringLiteral("Farbe ersetzen"), ButtonFont());
     BtnColorSwap = NewButton(page, "BtnColorSwap", {32, 200, 137, 33},
                              QStringLiteral("Farbe tauschen"), ButtonFont());
-    connect(BtnColorReplace, &QPushButton::clicked, this, &ColorChangerPage::BtnColorReplaceClick);
-    connect(BtnColorSwap, &QPushButton::clicked, this, &ColorChangerPage::BtnColorSwapClick);
+    connect(BtnColorReplace, &QPushButton::clicked, this, [this] { RunChange(ReplaceColorRows); });
+    connect(BtnColorSwap, &QPushButton::clicked, this, [this] { RunChange(SwapColorsRows); });
     context.runner.AddLockable(
         {BtnColorReplace, BtnColorSwap, ColorChangerDest, ColorChangerSource});
 }
 
-void ColorChangerPage::BtnColorReplaceClick()
+// Both tools take the source and the target colour as they are now; the
+// kernel is the only difference.
+void ColorChangerPage::RunChange(ChangeRows kernel)
 {
     const TColor32 from = WinColorToPixel(ColorChangerSource->color());
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        return ReplaceColorRows(bitmap, from, to, y0, y1);
-    });
-}
-
-void ColorChangerPage::BtnColorSwapClick()
-{
-    const TColor32 from = WinColorToPixel(ColorChangerSource->color());
-    const TColor32 to = WinColorToPixel(ColorChangerDest->color());
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(PassVariants::ColorReplace, bitmap.Height(), [&](int y0, int y1) {
-        return SwapColorsRows(bitmap, from, to, y0, y1);
-    });
+    m_context.runner.RunToolPass(PassVariants::ColorReplace, bitmap.Height(),
+                                 [&](int y0, int y1) { return kernel(bitmap, from, to, y0, y1); });
 }
 
 void ColorChangerPage::LoadOptions(const SettingsStore& store)

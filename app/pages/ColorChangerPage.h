@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolPage.h"
+#include "core/Bitmap32.h"
 
 class QPushButton;
 
@@ -16,8 +17,8 @@ public:
     void SaveOptions(SettingsStore& store) const override;
 
 private:
-    void BtnColorReplaceClick();
-    void BtnColorSwapClick();
+    using ChangeRows = std::size_t (*)(TBitmap32&, TColor32, TColor32, int, int);
+    void RunChange(ChangeRows kernel);
 
     ColorSwatch* ColorChangerSource;
     ColorSwatch* ColorChangerDest;
