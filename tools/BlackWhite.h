@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-// Black-and-white maker. Both results carry alpha 0, so no swatch colour
-// (always alpha 255) ever equals them.
-inline constexpr TColor32 kBlackWhiteBlack = 0x00000000u;
-inline constexpr TColor32 kBlackWhiteWhite = 0x00FFFFFFu;
+// Black-and-white maker. Both results are opaque, so other programs show the
+// page and the line and escape swatches (always alpha 255) match its pixels.
+inline constexpr TColor32 kBlackWhiteBlack = 0xFF000000u;
+inline constexpr TColor32 kBlackWhiteWhite = 0xFFFFFFFFu;
 
 // White when GreyLevel(p) >= threshold, black otherwise.
 constexpr TColor32 BlackWhitePixel(TColor32 p, int threshold)

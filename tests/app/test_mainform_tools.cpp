@@ -249,6 +249,39 @@ private slots:
             << QList<QRgb>{kRed, kBlack, kBlack, kBlack, kGreen} << QString() << kHint;
     }
 
+    // Grey line art with a one-pixel gap: black and white gives opaque
+    // pixels the line and escape swatches match, so Anti Escape closes the
+    // gap and AUTO A takes every line away.
+    void blackWhiteFeedsTheOtherTools()
+    {
+        TMainForm form;
+        Open(form, WritePicture(Path("inks.png"), 20, 12, [](int x, int y) {
+                 return y == 5 && x != 10 ? 0xFF505050 : 0xFFF0F0F0;
+             }));
+        ShowPage(form, "BtnToolSW");
+        Press(form, "MakeSW");
+        QCOMPARE(Image(form).PixelS(0, 5), 0xFF000000u);
+        QCOMPARE(Image(form).PixelS(10, 5), 0xFFFFFFFFu);
+
+        ShowPage(form, "BtnToolAE");
+        Swatch(form, "ColorEscapeLinie").setColor(clBlack);
+        Swatch(form, "ColorEscapeColor").setColor(clRed);
+        Press(form, "BtnAntiEscapeStart");
+        QCOMPARE(Image(form).PixelS(10, 5), 0xFFFF0000u);
+
+        ShowPage(form, "BtnToolAL");
+        Swatch(form, "ColorAntiLine").setColor(clBlack);
+        Press(form, "AutoBtnA");
+        QCOMPARE(LineSwatch(form).toolTip(), kDoneHint);
+        const auto pixels = Image(form).Pixels();
+        QCOMPARE(std::count(pixels.begin(), pixels.end(), 0xFF000000u), 0);
+        // The line's place takes the colours beside it: white, and red by the gap.
+        const auto white = std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+        const auto red = std::count(pixels.begin(), pixels.end(), 0xFFFF0000u);
+        QVERIFY(red >= 1);
+        QCOMPARE(white + red, 20 * 12);
+    }
+
     void passUpdatesTheMark()
     {
         QFETCH(QList<QRgb>, row);

@@ -13,7 +13,7 @@ private slots:
         QTest::addColumn<TColor32>("pixel");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<TColor32>("result");
-        const TColor32 black = 0x00000000, white = 0x00FFFFFF;
+        const TColor32 black = 0xFF000000, white = 0xFFFFFFFF;
         QTest::newRow("grey 128 at 128") << TColor32(0xFF808080) << 128 << white;
         QTest::newRow("grey 127 at 128") << TColor32(0xFF7F7F7F) << 128 << black;
         QTest::newRow("red (60) at 128") << TColor32(0xFFFF0000) << 128 << black;
@@ -53,7 +53,7 @@ private slots:
             MakeBlackWhite(b, threshold);
             for (std::size_t i = 0; i < b.PixelCount(); ++i) {
                 const TColor32 p = start.Pixels()[i];
-                QCOMPARE(b.Pixels()[i], GreyLevel(p) < threshold ? 0x00000000u : 0x00FFFFFFu);
+                QCOMPARE(b.Pixels()[i], GreyLevel(p) < threshold ? 0xFF000000u : 0xFFFFFFFFu);
             }
         }
     }
