@@ -2,6 +2,8 @@
 
 #include "Bitmap32.h"
 
+#include <cstdint>
+
 // The alpha rules of the picture readers, shared by our own BMP reader and
 // the reader through Qt's plugins.
 
@@ -19,4 +21,24 @@ inline void MakeOpaque(TBitmap32& bitmap)
 {
     for (TColor32& p : bitmap.Pixels())
         p |= 0xFF000000u;
+}
+
+// One channel c of alpha a laid over white, rounded to nearest:
+// (c * a + 255 * (255 - a)) / 255. The sum stays below 65536, where
+// (x + 128 + ((x + 128) >> 8)) >> 8 divides by 255 exactly, rounding halves up.
+constexpr std::uint32_t ChannelOverWhite(std::uint32_t c, std::uint32_t a)
+{
+    const std::uint32_t x = c * a + 255 * (255 - a) + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The picture laid over opaque white paper: every pixel becomes opaque and
+// what was transparent shows as white, as any paint program shows it.
+inline void CompositeOverWhite(TBitmap32& bitmap)
+{
+    for (TColor32& p : bitmap.Pixels()) {
+        const std::uint32_t a = p >> 24;
+        p = 0xFF000000u | ChannelOverWhite(p >> 16 & 0xFF, a) << 16 |
+            ChannelOverWhite(p >> 8 & 0xFF, a) << 8 | ChannelOverWhite(p & 0xFF, a);
+    }
 }

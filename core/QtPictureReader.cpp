@@ -25,7 +25,7 @@ QtAlphaRule RuleFor(const QByteArray& format)
         return QtAlphaRule::Opaque;
     if (format == "ico" || format == "cur")
         return QtAlphaRule::Icon;
-    return QtAlphaRule::AsDecoded;
+    return QtAlphaRule::OverWhite;
 }
 
 // Qt's JPEG, GIF and BMP decoders hand back a grey- or black-filled picture
@@ -107,12 +107,17 @@ void MoveIntoBitmap(QImage& image, TBitmap32& out)
 
 // Qt decodes icons as if drawn onto a transparent image, except that it
 // ignores the mask of an icon without alpha and leaves it all transparent.
+// Other pictures with transparency (line art, usually) are laid on white
+// paper: a transparent pixel would otherwise show black in the view, turn
+// black in a threshold and count as the line colour.
 void ApplyAlphaRule(QFile& file, TBitmap32& out, QtAlphaRule rule, QImage::Format decodedFormat)
 {
     if (rule == QtAlphaRule::Opaque || decodedFormat == QImage::Format_RGB32)
         MakeOpaque(out);
     else if (rule == QtAlphaRule::Icon && AllAlphaZero(out))
         PaintIconByMask(file, out);
+    else if (rule == QtAlphaRule::OverWhite)
+        CompositeOverWhite(out);
 }
 
 void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)

@@ -7,7 +7,7 @@ class TBitmap32;
 
 // How the alpha of a decoded picture becomes the alpha of the bitmap.
 enum class QtAlphaRule {
-    AsDecoded, // PNG, GIF, TIFF, ...: whatever the decoder yields
+    OverWhite, // PNG, GIF, TIFF, WebP, ...: laid over opaque white paper
     Icon,      // ICO: all alpha 0 means the icon's mask decides, see IconMask.h
     Opaque,    // BMPs the general reader handles: always 255
 };

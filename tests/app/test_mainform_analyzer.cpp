@@ -139,16 +139,33 @@ private slots:
 
     void censusIgnoresAlpha()
     {
-        QImage picture(2, 1, QImage::Format_ARGB32);
-        picture.setPixel(0, 0, 0xFF112233);
-        picture.setPixel(1, 0, 0x00112233);
-        QVERIFY(picture.save(Path("alpha.png")));
+        // A 32-bit BMP with a V4 header keeps its alpha as stored.
+        TBitmap32 picture(2, 1);
+        picture.SetPixelS(0, 0, 0xFF112233);
+        picture.SetPixelS(1, 0, 0x00112233);
+        picture.SaveToFile(Path("alpha.bmp"));
         TMainForm form;
-        Open(form, Path("alpha.png"));
+        Open(form, Path("alpha.bmp"));
         QCOMPARE(View(form, "image").Bitmap().PixelS(1, 0), 0x00112233u);
         Press(form, "BtnToolCA");
         QCOMPARE(Texts(form.ColorList()), QStringList{"R=017 G=034 B=051"});
         QCOMPARE(Count(form), QStringLiteral("1"));
+    }
+
+    // Transparent line art lies on white paper: paper, ink and the
+    // half-transparent edge are three colours, not one black.
+    void transparentLineArtLiesOnWhite()
+    {
+        QImage picture(4, 1, QImage::Format_ARGB32);
+        const QRgb pixels[] = {0x00000000, 0xFF000000, 0x00000000, 0x80000000};
+        for (int x = 0; x < 4; ++x)
+            picture.setPixel(x, 0, pixels[x]);
+        QVERIFY(picture.save(Path("inks.png")));
+        TMainForm form;
+        Open(form, Path("inks.png"));
+        Press(form, "BtnToolCA");
+        QCOMPARE(Texts(form.ColorList()),
+                 (QStringList{"R=255 G=255 B=255", "R=000 G=000 B=000", "R=127 G=127 B=127"}));
     }
 
     void noImageLeavesTheListEmpty()

@@ -2,6 +2,7 @@
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,9 +157,9 @@ private slots:
         QTest::newRow("BMP in .png") << "bmp.png" << bmp << 2 << Pixels{0xFF332211, 0xFF665544};
         QTest::newRow("BMP in .txt") << "bmp.txt" << bmp << 2 << Pixels{0xFF332211, 0xFF665544};
         QTest::newRow("PNG in .bmp")
-            << "png.bmp" << Fixture::Png() << 3 << Pixels{0xFFFF0000, 0xFF00FF00, 0x000000FF};
-        QTest::newRow("GIF, transparent index keeps its colour")
-            << "a.gif" << Fixture::Gif() << 2 << Pixels{0xFFFF0000, 0x000000FF};
+            << "png.bmp" << Fixture::Png() << 3 << Pixels{0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF};
+        QTest::newRow("GIF, transparent index lies on white")
+            << "a.gif" << Fixture::Gif() << 2 << Pixels{0xFFFF0000, 0xFFFFFFFF};
         QTest::newRow("ICO without alpha, mask paints both")
             << "a.ico" << Fixture::Icon() << 2 << Pixels{0xFF112233, 0xFF445566};
         QTest::newRow("ICO without alpha, mask leaves the right pixel")
@@ -178,6 +179,36 @@ private slots:
         b.LoadFromFile(Store(name, file));
         QCOMPARE(b.Width(), width);
         QCOMPARE(Pixels(b.ScanLine(0), b.ScanLine(0) + width), firstRow);
+    }
+
+    // Transparency read through Qt's plugins is laid over white paper,
+    // "over" rounded to nearest; opaque pixels stay as they are.
+    void transparencyLiesOnWhite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("partial"); // the format keeps partial alpha
+        QTest::newRow("png") << "over.png" << true;
+        QTest::newRow("tiff") << "over.tif" << true;
+        QTest::newRow("webp") << "over.webp" << false;
+    }
+    void transparencyLiesOnWhite()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, partial);
+        const QList<QRgb> written{0xFF112233, 0x00445566, 0x80000000, 0x40336699, 0x80FF0000};
+        QImage picture(written.size(), 1, QImage::Format_ARGB32);
+        for (int x = 0; x < written.size(); ++x)
+            picture.setPixel(x, 0, partial || qAlpha(written[x]) % 255 == 0 ? written[x] : 0);
+        const QString path = m_dir.filePath(name);
+        if (!picture.save(path, nullptr, 100))
+            QSKIP("this Qt writes no such file");
+        TBitmap32 b;
+        b.LoadFromFile(path);
+        const Pixels read(b.ScanLine(0), b.ScanLine(0) + b.Width());
+        const Pixels expected =
+            partial ? Pixels{0xFF112233, 0xFFFFFFFF, 0xFF7F7F7F, 0xFFCCD9E5, 0xFFFF7F7F}
+                    : Pixels{0xFF112233, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+        QCOMPARE(read, expected);
     }
 
     // JPEG colours may differ in the last bit between decoders.
