@@ -291,6 +291,8 @@ void TMainForm::btn_open_click()
     const QString path = ExecFileDialog(dlg_open);
     if (path.isEmpty())
         return;
+    for (const Tool& tool : std::as_const(m_tools))
+        tool.page->BeforeOpening();
     try {
         m_document->Open(path);
     } catch (const std::exception&) {

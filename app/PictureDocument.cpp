@@ -10,8 +10,9 @@ PictureDocument::~PictureDocument() = default;
 
 void PictureDocument::Open(const QString& path)
 {
-    m_path = path;
     LoadPicture(m_bitmap, path);
+    m_path = path;
+    m_marked = false;
     m_censusStale = true;
     m_loaded = true;
     SetModified(false);
@@ -22,7 +23,7 @@ void PictureDocument::Open(const QString& path)
 
 void PictureDocument::Save(const QString& path)
 {
-    SavePicture(m_bitmap, path);
+    SavePicture(m_marked && m_unmarked ? *m_unmarked : m_bitmap, path);
     SetModified(false);
 }
 
@@ -49,6 +50,7 @@ void PictureDocument::RestoreUnmarked()
 {
     if (m_unmarked)
         m_bitmap.Assign(*m_unmarked);
+    m_marked = false;
 }
 
 void PictureDocument::SetModified(bool modified)

@@ -23,7 +23,7 @@ public:
     const TBitmap32& Bitmap() const { return m_bitmap; }
     TBitmap32& Frame() { return m_frame; }
 
-    // The file last chosen for opening, also when reading it failed.
+    // The file the picture was last read from.
     QString Path() const { return m_path; }
     bool Loaded() const { return m_loaded; }
     bool Modified() const { return m_modified; }
@@ -36,6 +36,8 @@ public:
     // stays as it was and the error (a PictureError) is raised.
     void Open(const QString& path);
     // Raises the writer's error; an existing file then stays untouched.
+    // A marking is a view, never part of the picture: while one is shown,
+    // the unmarked copy is what is written.
     void Save(const QString& path);
 
     // A pass wrote pixels in rows first .. last.
@@ -44,6 +46,9 @@ public:
     // The unmarked copy: null once released at the window's end.
     TBitmap32* Unmarked() { return m_unmarked.get(); }
     void KeepUnmarkedCopy();
+    // The working bitmap shows a marking (set when one starts).
+    bool Marked() const { return m_marked; }
+    void SetMarked() { m_marked = true; }
     // Entering the analyser copies the picture again, so a big picture is not
     // held twice while other pages work on it.
     void DropUnmarkedCopy();
@@ -65,4 +70,5 @@ private:
     bool m_loaded = false;
     bool m_modified = false;
     bool m_censusStale = false;
+    bool m_marked = false;
 };

@@ -176,10 +176,15 @@ void AnalyzerPage::Enter()
     m_context.image->setCursor(Qt::BlankCursor);
 }
 
-void AnalyzerPage::Leave()
+void AnalyzerPage::RemoveMarking()
 {
     if (btn_markentf->isEnabled())
         btn_markentf->click();
+}
+
+void AnalyzerPage::Leave()
+{
+    RemoveMarking();
     m_context.image->unsetCursor();
     m_context.border->Bitmap().Clear();
     m_context.border->update();
@@ -190,6 +195,13 @@ void AnalyzerPage::Arrange()
 {
     listbox->resize(listbox->width(),
                     Panel()->height() - listbox->y() - pnl_color_bottom->height() - 8);
+}
+
+// Whatever happens to the reading, the picture's own colours stay: a failed
+// read would otherwise copy the marked picture over the unmarked one.
+void AnalyzerPage::BeforeOpening()
+{
+    RemoveMarking();
 }
 
 void AnalyzerPage::PictureReplaced()
@@ -239,6 +251,7 @@ void AnalyzerPage::MarkColor(TColor target)
     ColorMarker marker(*document.Unmarked(), document.Bitmap(), m_context.border->Bitmap(), target,
                        WinColorToPixel(ColorMarkSelect->color()),
                        WinColorToPixel(ColorBorderSelect->color()));
+    document.SetMarked();
     PassSteps steps;
     steps.afterStart = [&marker] { marker.Begin(); };
     m_context.runner.RunPass(

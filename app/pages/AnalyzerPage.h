@@ -37,6 +37,7 @@ public:
     void Enter() override;
     void Leave() override;
     void Arrange() override;
+    void BeforeOpening() override;
     void PictureReplaced() override;
     void AfterOpening() override;
     void LoadOptions(const SettingsStore& store) override;
@@ -53,6 +54,7 @@ private:
     void MarkColor(TColor target);
     void MarkUnderLock(TColor target);
     void btn_markentf_click();
+    void RemoveMarking();
     void SelectColorEntry(TColor value);
     void SelectListRow(int row);
 

@@ -51,6 +51,8 @@ public:
     virtual void Arrange() {}
     // A new picture was read.
     virtual void PictureReplaced() {}
+    // A picture is about to be read.
+    virtual void BeforeOpening() {}
     // "Bild öffnen" ended, with a picture read or not, while this page is shown.
     virtual void AfterOpening() {}
 

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFile>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QSettings>
@@ -252,6 +254,52 @@ private slots:
         QCOMPARE(image.PixelS(1, 1), 0x00FFFFFFu);
         QCOMPARE(View(form, "border").Bitmap().PixelS(0, 2), 0xFF000000u);
         QCOMPARE(View(form, "border").Bitmap().PixelS(0, 7), 0xFF00FF00u);
+    }
+
+    // The marking is a view: "Bild speichern" writes the picture's own
+    // colours and the marking stays on screen.
+    void savingWhileMarkedWritesTheColours()
+    {
+        TMainForm form;
+        OpenExample(form);
+        QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(7, 3));
+        QVERIFY(Save(form, Path("saved.png")));
+        QImage saved(Path("saved.png"));
+        QCOMPARE(saved.pixel(7, 3), kRed);
+        QCOMPARE(saved.pixel(1, 1), kWhite);
+        QCOMPARE(saved.pixel(5, 5), kBlue);
+        QCOMPARE(View(form, "image").Bitmap().PixelS(1, 1), 0x00FFFFFFu);
+        QVERIFY(Button(form, "btn_markentf").isEnabled());
+    }
+
+    // Opening first removes a marking, so a failed read keeps the picture's
+    // colours; the colour table stays headed by the picture it lists.
+    void failedOpenWhileMarkedKeepsTheColours()
+    {
+        TMainForm form;
+        OpenExample(form);
+        QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(7, 3));
+        QFile broken(Path("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("no picture");
+        broken.close();
+        SeenBox seen;
+        QVERIFY(Open(form, broken.fileName(), {Answer(&seen)}));
+        QCOMPARE(seen.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
+        QVERIFY(!Button(form, "btn_markentf").isEnabled());
+        const TBitmap32& image = View(form, "image").Bitmap();
+        QCOMPARE(image.PixelS(7, 3), 0xFFFF0000u);
+        QCOMPARE(image.PixelS(1, 1), 0xFFFFFFFFu);
+        QCOMPARE(form.ColorList().Count(), 3);
+
+        // A later marking still finds the colours.
+        QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(image.PixelS(5, 5), 0xFFFF0000u);
+        QCOMPARE(image.PixelS(7, 3), 0x003C3C3Cu);
+
+        const QString table = Path("after-failure.txt");
+        Press(form, "btn_farbtabelle", {ChooseFile(table)});
+        QVERIFY(ReadAll(table).startsWith("FARBTABELLE F\xDCR TEN.PNG\r\n"));
     }
 
     void pointerMovesPlaceTheCrosshairAndSelect_data()

@@ -56,8 +56,8 @@ private slots:
         QCOMPARE(document.Frame().PixelS(8, 6), 0xFF000000u);
     }
 
-    // The path names the file chosen last, also when it could not be read;
-    // the picture read before stays as it was.
+    // The picture read before stays as it was, and so does the path that
+    // names it.
     void failedOpenKeepsThePicture()
     {
         PictureDocument document;
@@ -71,7 +71,7 @@ private slots:
         file.close();
         QVERIFY_THROWS_EXCEPTION(PictureError, document.Open(broken));
         QCOMPARE(replaced.count(), 0);
-        QCOMPARE(document.Path(), broken);
+        QCOMPARE(document.Path(), Path("kept.bmp"));
         QVERIFY(document.Loaded());
         QVERIFY(!document.CensusStale());
         QCOMPARE(document.Bitmap().PixelS(1, 1), 0xFFABCDEFu);
@@ -114,6 +114,27 @@ private slots:
         document.Open(path);
         QVERIFY(!document.Modified());
         QCOMPARE(modified.count(), 3);
+    }
+
+    // A marking is a view: saving writes the unmarked picture and leaves the
+    // marking shown.
+    void savingWhileMarkedWritesTheUnmarkedPicture()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("colours.bmp"), 2, 2, 0xFF00FF00));
+        document.KeepUnmarkedCopy();
+        document.SetMarked();
+        document.Bitmap().Fill(0x00969696);
+        const QString saved = Path("marked-save.bmp");
+        document.Save(saved);
+        TBitmap32 written;
+        written.LoadFromFile(saved);
+        QCOMPARE(written.PixelS(1, 1), 0xFF00FF00u);
+        QVERIFY(document.Marked());
+        QCOMPARE(document.Bitmap().PixelS(1, 1), 0x00969696u);
+
+        document.RestoreUnmarked();
+        QVERIFY(!document.Marked());
     }
 
     // A save that fails keeps the picture marked as changed.
