@@ -105,18 +105,19 @@ void MoveIntoBitmap(QImage& image, TBitmap32& out)
     image = QImage();
 }
 
-// Qt decodes icons as if drawn onto a transparent image, except that it
-// ignores the mask of an icon without alpha and leaves it all transparent.
-// Other pictures with transparency (line art, usually) are laid on white
-// paper: a transparent pixel would otherwise show black in the view, turn
-// black in a threshold and count as the line colour.
+// Qt decodes icons as if drawn onto a transparent image, but neither
+// applies the mask of an icon without alpha nor treats all depths alike: the
+// icon rule decides (IconMask.h). Other pictures with transparency (line
+// art, usually) are laid on white paper: a transparent pixel would otherwise
+// show black in the view, turn black in a threshold and count as the line
+// colour.
 void ApplyAlphaRule(QFile& file, TBitmap32& out, QtAlphaRule rule, QImage::Format decodedFormat)
 {
-    if (rule == QtAlphaRule::Opaque || decodedFormat == QImage::Format_RGB32)
+    if (rule == QtAlphaRule::Icon)
+        ApplyIconMask(file, out);
+    else if (rule == QtAlphaRule::Opaque || decodedFormat == QImage::Format_RGB32)
         MakeOpaque(out);
-    else if (rule == QtAlphaRule::Icon && AllAlphaZero(out))
-        PaintIconByMask(file, out);
-    else if (rule == QtAlphaRule::OverWhite)
+    else
         CompositeOverWhite(out);
 }
 

@@ -8,7 +8,7 @@ class TBitmap32;
 // How the alpha of a decoded picture becomes the alpha of the bitmap.
 enum class QtAlphaRule {
     OverWhite, // PNG, GIF, TIFF, WebP, ...: laid over opaque white paper
-    Icon,      // ICO: all alpha 0 means the icon's mask decides, see IconMask.h
+    Icon,      // ICO: the icon's mask decides where its alpha does not, see IconMask.h
     Opaque,    // BMPs the general reader handles: always 255
 };
 

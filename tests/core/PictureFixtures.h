@@ -141,6 +141,46 @@ inline QByteArray Icon(quint8 maskBits = 0)
     return dir + dib;
 }
 
+// A 2 x 1 icon of 1, 4, 8 or 24 bits a pixel: colour $112233 on the left,
+// $445566 on the right (through a palette of 2 to 256 entries up to 8 bits),
+// then the AND mask row.
+inline QByteArray IconOfDepth(quint16 bits, quint8 maskBits = 0)
+{
+    QByteArray dib(40, '\0');
+    Put32(dib, 0, 40);
+    Put32(dib, 4, 2);
+    Put32(dib, 8, 2); // XOR and AND rows together
+    Put16(dib, 12, 1);
+    Put16(dib, 14, bits);
+    if (bits <= 8) {
+        QByteArray palette(4 << bits, '\0');
+        Put32(palette, 0, 0x00112233);
+        Put32(palette, 4, 0x00445566);
+        dib += palette;
+    }
+    QByteArray row(4, '\0');
+    switch (bits) {
+    case 1:
+        row[0] = char(0x40); // indices 0 and 1
+        break;
+    case 4:
+        row[0] = char(0x01);
+        break;
+    case 8:
+        row[1] = char(0x01);
+        break;
+    default:
+        row = QByteArray::fromHex("332211665544 0000");
+    }
+    dib += row + QByteArray(1, char(maskBits)) + QByteArray(3, '\0');
+    QByteArray dir = QByteArray::fromHex("000001000100"
+                                         "02010000"
+                                         "0100");
+    dir += QByteArray(1, char(bits)) + QByteArray(1, '\0');
+    dir += Le32({quint32(dib.size()), 22});
+    return dir + dib;
+}
+
 // Uncompressed RGB TIFF, little-endian, one strip.
 inline QByteArray Tiff(quint32 width, quint32 height, const QByteArray& rgb)
 {

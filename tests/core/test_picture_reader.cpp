@@ -164,6 +164,17 @@ private slots:
             << "a.ico" << Fixture::Icon() << 2 << Pixels{0xFF112233, 0xFF445566};
         QTest::newRow("ICO without alpha, mask leaves the right pixel")
             << "b.ico" << Fixture::Icon(0x40) << 2 << Pixels{0xFF112233, 0x00FFFFFF};
+        for (const quint16 bits : {1, 4, 8, 24}) {
+            const QByteArray depth = QByteArray::number(bits) + " bit";
+            QTest::newRow("ICO " + depth + ", mask paints both")
+                << "d.ico" << Fixture::IconOfDepth(bits) << 2 << Pixels{0xFF112233, 0xFF445566};
+            QTest::newRow("ICO " + depth + ", mask leaves the right pixel")
+                << "e.ico" << Fixture::IconOfDepth(bits, 0x40) << 2
+                << Pixels{0xFF112233, 0x00FFFFFF};
+            QTest::newRow("ICO " + depth + ", mask leaves the left pixel")
+                << "f.ico" << Fixture::IconOfDepth(bits, 0x80) << 2
+                << Pixels{0x00FFFFFF, 0xFF445566};
+        }
         QTest::newRow("TIFF in .dat")
             << "tiff.dat" << Fixture::Tiff(2, 1, QByteArray::fromHex("102030405060")) << 2
             << Pixels{0xFF102030, 0xFF405060};
