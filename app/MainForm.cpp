@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <optional>
 
 namespace {
 
@@ -293,11 +294,20 @@ void TMainForm::btn_open_click()
         return;
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->BeforeOpening();
+    std::optional<QString> failure; // why, or empty for the fixed text alone
     try {
         m_document->Open(path);
+    } catch (const PictureTooBig& error) {
+        failure = error.message();
     } catch (const std::exception&) {
+        failure = QString();
+    }
+    if (failure) {
+        // Only a picture too big says why: the readers' other texts are for
+        // diagnostics.
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
                         QStringLiteral("Fehler beim Öffnen der Datei!"), QMessageBox::Ok, this);
+        box.setInformativeText(*failure);
         box.exec();
     }
     for (const Tool& tool : std::as_const(m_tools))

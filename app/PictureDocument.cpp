@@ -1,5 +1,6 @@
 #include "PictureDocument.h"
 
+#include "core/PictureMessages.h"
 #include "core/PixelKernels.h"
 
 PictureDocument::PictureDocument(QObject* parent)
@@ -8,16 +9,47 @@ PictureDocument::PictureDocument(QObject* parent)
 
 PictureDocument::~PictureDocument() = default;
 
+namespace {
+
+// A bitmap of the given size, or the reason it cannot be had.
+TBitmap32 Allocated(int width, int height)
+{
+    TBitmap32 bitmap;
+    try {
+        bitmap.SetSize(width, height);
+    } catch (const std::length_error&) {
+        throw PictureTooBig(PictureMessages::TooLarge(width, height));
+    } catch (const std::bad_alloc&) {
+        throw PictureTooBig(PictureMessages::OutOfMemory());
+    }
+    return bitmap;
+}
+
+} // namespace
+
+// Everything the new picture needs (its frame, and its unmarked copy when
+// one is kept) is had before the old picture goes, so a picture too big to
+// show fails with the old one whole and shown.
 void PictureDocument::Open(const QString& path)
 {
-    LoadPicture(m_bitmap, path);
+    TBitmap32 picture;
+    LoadPicture(picture, path);
+    const int width = picture.Width(), height = picture.Height();
+    TBitmap32 frame = Allocated(width + 2 * kFrameWidth, height + 2 * kFrameWidth);
+    frame.Clear();
+    const bool keepsCopy = m_unmarked && !m_unmarked->Empty();
+    TBitmap32 unmarked = keepsCopy ? Allocated(width, height) : TBitmap32();
+
+    picture.SetOuterColor(m_bitmap.OuterColor());
+    m_bitmap.swap(picture);
+    m_frame.swap(frame);
+    if (keepsCopy)
+        m_unmarked->swap(unmarked);
     m_path = path;
     m_marked = false;
     m_censusStale = true;
     m_loaded = true;
     SetModified(false);
-    m_frame.SetSize(m_bitmap.Width() + 2 * kFrameWidth, m_bitmap.Height() + 2 * kFrameWidth);
-    m_frame.Clear();
     emit replaced();
 }
 

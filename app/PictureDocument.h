@@ -33,7 +33,9 @@ public:
     void SetCensusCurrent() { m_censusStale = false; }
 
     // Reads path into the working bitmap. On failure the previous picture
-    // stays as it was and the error (a PictureError) is raised.
+    // stays as it was and the error (a PictureError; PictureTooBig when the
+    // picture or what it needs does not fit) is raised. A kept unmarked copy
+    // gets the new picture's size; KeepUnmarkedCopy fills it.
     void Open(const QString& path);
     // Raises the writer's error; an existing file then stays untouched.
     // A marking is a view, never part of the picture: while one is shown,

@@ -34,7 +34,7 @@ void CheckAgainstFile(const BmpHeader& h, qint64 fileSize, const QString& path)
 {
     if (h.width <= 0 || h.height <= 0 ||
         quint64(h.width) * quint64(h.height) > TBitmap32::kMaxPixels)
-        throw PictureError(PictureMessages::TooLarge(h.width, h.topDown ? -h.height : h.height));
+        throw PictureTooBig(PictureMessages::TooLarge(h.width, h.topDown ? -h.height : h.height));
     if (h.pixelOffset < h.headersEnd || qint64(h.pixelOffset) + RowBytes(h) * h.height > fileSize)
         throw PictureError(PictureMessages::Damaged(path));
 }
@@ -44,7 +44,7 @@ void Allocate(TBitmap32& out, const BmpHeader& h)
     try {
         out.SetSize(int(h.width), int(h.height));
     } catch (const std::bad_alloc&) {
-        throw PictureError(PictureMessages::OutOfMemory());
+        throw PictureTooBig(PictureMessages::OutOfMemory());
     }
 }
 

@@ -18,6 +18,14 @@ private:
     QString m_message;
 };
 
+// The picture is larger than a bitmap may be, or there is not enough memory
+// for it; the text says which.
+class PictureTooBig : public PictureError
+{
+public:
+    using PictureError::PictureError;
+};
+
 // Reads the picture at path into target, going by extension and content
 // (PictureReader.cpp). target changes only when reading succeeds, and then
 // only in size and pixels; throws PictureError with a text for the user.

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Texts of PictureError. The window shows its own fixed text when opening
-// fails, so these matter mostly for saving and for diagnostics.
+// fails, with the reason only for a picture too big; so these matter mostly
+// for saving and for diagnostics.
 namespace PictureMessages {
 
 inline QString UnknownFormat()

@@ -54,7 +54,7 @@ void CheckSize(QSize size)
     if (!size.isValid())
         return; // the plugin cannot tell before decoding; Qt's allocation limit still holds
     if (size.isEmpty() || quint64(size.width()) * quint64(size.height()) > TBitmap32::kMaxPixels)
-        throw PictureError(PictureMessages::TooLarge(size.width(), size.height()));
+        throw PictureTooBig(PictureMessages::TooLarge(size.width(), size.height()));
 }
 
 void Allocate(TBitmap32& out, QSize size)
@@ -62,9 +62,9 @@ void Allocate(TBitmap32& out, QSize size)
     try {
         out.SetSize(size.width(), size.height());
     } catch (const std::length_error&) {
-        throw PictureError(PictureMessages::TooLarge(size.width(), size.height()));
+        throw PictureTooBig(PictureMessages::TooLarge(size.width(), size.height()));
     } catch (const std::bad_alloc&) {
-        throw PictureError(PictureMessages::OutOfMemory());
+        throw PictureTooBig(PictureMessages::OutOfMemory());
     }
 }
 

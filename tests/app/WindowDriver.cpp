@@ -180,7 +180,7 @@ ModalDriver::Step Answer(SeenBox* seen, QMessageBox::StandardButton button)
         auto* box = qobject_cast<QMessageBox*>(w);
         QVERIFY2(box, "a message box");
         if (seen)
-            *seen = {box->windowTitle(), box->text(), box->icon()};
+            *seen = {box->windowTitle(), box->text(), box->icon(), box->informativeText()};
         box->button(button)->click();
     };
 }
@@ -200,7 +200,7 @@ BoxRecorder::BoxRecorder()
 {
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen.append({box->windowTitle(), box->text(), box->icon()});
+            seen.append({box->windowTitle(), box->text(), box->icon(), box->informativeText()});
             box->button(QMessageBox::Ok)->click();
         }
     });

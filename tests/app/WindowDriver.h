@@ -157,6 +157,7 @@ struct SeenBox
 {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString informative; // the smaller text under the main one
 };
 ModalDriver::Step Answer(SeenBox* seen, QMessageBox::StandardButton button = QMessageBox::Ok);
 // asked gets the box's title, label and the text it offered.

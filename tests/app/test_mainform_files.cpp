@@ -1,3 +1,4 @@
+#include "../core/PictureFixtures.h"
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "analyzer/ColorListModel.h"
@@ -78,6 +79,27 @@ private slots:
         QCOMPARE(Image(form).Width(), 3);
         QCOMPARE(Image(form).PixelS(1, 1), 0xFF0000FFu);
         QCOMPARE(list.Count(), 1); // the list belongs to the picture still shown
+    }
+
+    // A picture larger than a bitmap may be says so, and the picture shown
+    // before stays, frame included.
+    void tooBigPictureSaysWhyAndKeepsThePicture()
+    {
+        TMainForm form;
+        WritePicture(Path("shown.png"), 3, 2, Diagonal);
+        Open(form, Path("shown.png"));
+        QFile huge(Path("huge.png"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(Fixture::PngWithSize(100000, 100000));
+        huge.close();
+        SeenBox box;
+        Open(form, huge.fileName(), {Answer(&box)});
+        QCOMPARE(box.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
+        QCOMPARE(box.informative,
+                 QStringLiteral("Das Bild ist zu groß oder hat eine ungültige Größe (100000 × "
+                                "100000 Pixel)."));
+        QCOMPARE(Image(form).Width(), 3);
+        QCOMPARE(View(form, "border").Bitmap().Width(), 7);
     }
 
     void cancelledOpenChangesNothing()

@@ -2,11 +2,30 @@
 // saving do to its state and which signals they send.
 #include "app/PictureDocument.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace {
+
+#ifdef Q_OS_LINUX
+// The address space the process holds now, in bytes.
+rlim_t VirtualSize()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+    return 0;
+}
+#endif
 
 // A w x h picture file, every pixel colour.
 QString WriteFlat(const QString& path, int w, int h, TColor32 colour)
@@ -76,6 +95,44 @@ private slots:
         QVERIFY(!document.CensusStale());
         QCOMPARE(document.Bitmap().PixelS(1, 1), 0xFFABCDEFu);
     }
+
+#ifdef Q_OS_LINUX
+    // With room for the new picture but not for its frame, opening fails
+    // before anything changes, and says why.
+    void pictureWithoutRoomForItsFrameLeavesTheOldOne()
+    {
+        PictureDocument document;
+        document.Open(WriteFlat(Path("small.bmp"), 2, 2, 0xFF445566));
+        const int side = 2048; // 16 MiB of pixels
+        const QString big = WriteFlat(Path("big.bmp"), side, side, 0xFF000000);
+        QSignalSpy replaced(&document, &PictureDocument::replaced);
+
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
+        rlimit tight = saved;
+        const rlim_t picture = rlim_t(side) * side * 4;
+        tight.rlim_cur = VirtualSize() + picture + picture / 2;
+        QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
+        QString message;
+        bool tooBig = false;
+        try {
+            document.Open(big);
+        } catch (const PictureTooBig& error) {
+            tooBig = true;
+            message = error.message();
+        } catch (...) {
+        }
+        setrlimit(RLIMIT_AS, &saved);
+
+        QVERIFY(tooBig);
+        QCOMPARE(message, QStringLiteral("Nicht genug Speicher für das Bild."));
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(document.Path(), Path("small.bmp"));
+        QCOMPARE(document.Bitmap().Width(), 2);
+        QCOMPARE(document.Bitmap().PixelS(1, 1), 0xFF445566u);
+        QCOMPARE(document.Frame().Width(), 6);
+    }
+#endif
 
     void writtenRowsMakeItChanged()
     {
