@@ -22,11 +22,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,7 +57,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     image->ShowBitmap(m_document->Bitmap());
     border->ShowBitmap(m_document->Frame());
     connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
+    connect(m_document, &PictureDocument::modifiedChanged, this, &TMainForm::ShowTitle);
     m_runner = new PassRunner(*m_document, image, border, image_scrollbox, this);
+    connect(m_runner, &PassRunner::idle, this, [this] {
+        if (std::exchange(m_closeAfterPass, false))
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     m_chooser = new SwatchChooser(this, [this]() -> const ColorListModel& {
         AnalyzeColors();
         return ColorList();
@@ -268,9 +276,24 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 }
 
 // Runs for every close request. Inside a pass the request arrives through the
-// pass's message processing: the pass sees Terminated at its next check.
+// pass's message processing: the pass sees Terminated at its next check. A
+// changed picture is asked about once the pass has stopped, and a close
+// called off lets the passes run again.
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closeHandled && m_document->Modified()) {
+        m_runner->Terminate();
+        if (m_runner->Busy()) {
+            m_closeAfterPass = true;
+            event->ignore();
+            return;
+        }
+        if (!MaySetPictureAside()) {
+            m_runner->CallOffTermination();
+            event->ignore();
+            return;
+        }
+    }
     m_runner->Terminate();
     if (!m_closeHandled) {
         m_closeHandled = true;
@@ -289,6 +312,8 @@ void TMainForm::FormClose()
 // A failed opening keeps the previous picture and changes nothing at all.
 void TMainForm::btn_open_click()
 {
+    if (!MaySetPictureAside())
+        return;
     const QString path = ExecFileDialog(dlg_open);
     if (path.isEmpty())
         return;
@@ -321,6 +346,7 @@ void TMainForm::PictureReplaced()
     m_runner->FitMarker();
     btn_save->setEnabled(true);
     border->BitmapResized();
+    ShowTitle();
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->PictureReplaced();
     QApplication::processEvents();
@@ -330,10 +356,51 @@ void TMainForm::PictureReplaced()
 // complete file over it) and goes to the general error report.
 void TMainForm::btn_save_click()
 {
+    SaveThroughDialog();
+}
+
+// True when the picture was written.
+bool TMainForm::SaveThroughDialog()
+{
     const QString path = ExecFileDialog(dlg_save);
     if (path.isEmpty())
+        return false;
+    const bool saved = ReportingErrors(this, [&] { m_document->Save(path); });
+    ShowTitle();
+    return saved;
+}
+
+// Before a changed picture is closed or replaced: true when it may go, saved
+// or not; false when the user keeps it.
+bool TMainForm::MaySetPictureAside()
+{
+    if (!m_document->Modified())
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Farbkorn Studio"),
+                    QStringLiteral("Änderungen speichern?"), QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QStringLiteral("Speichern"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    return box.clickedButton() == save && SaveThroughDialog();
+}
+
+// The desktop's way: the file's name, "*" while it has changed, then the
+// program; the program alone before a picture is opened.
+void TMainForm::ShowTitle()
+{
+    const QString program = QStringLiteral("Farbkorn Studio");
+    if (!m_document->Loaded()) {
+        setWindowTitle(program);
         return;
-    ReportingErrors(this, [&] { m_document->Save(path); });
+    }
+    setWindowFilePath(m_document->Path());
+    setWindowTitle(QFileInfo(m_document->Path()).fileName() + QStringLiteral("[*] — ") + program);
+    setWindowModified(m_document->Modified());
 }
 
 // Read once when the window is first shown, written once when it closes; a

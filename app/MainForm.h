@@ -57,7 +57,10 @@ private:
 
     void btn_open_click();
     void btn_save_click();
+    bool SaveThroughDialog();
+    bool MaySetPictureAside();
     void PictureReplaced();
+    void ShowTitle();
 
     void LoadSettings();
     void SaveSettings();
@@ -92,5 +95,6 @@ private:
     AnalyzerPage* m_analyzer = nullptr;
 
     bool m_closeHandled = false;
+    bool m_closeAfterPass = false; // a close came during a pass that changed the picture
     bool m_shown = false;
 };

@@ -24,12 +24,20 @@ PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView*
 
 void PassRunner::SetControlsEnabled(bool enabled)
 {
+    m_locked = !enabled;
     for (QWidget* control : std::as_const(m_lockable))
         control->setEnabled(enabled);
     for (QWidget* control : std::as_const(m_lockableWithPicture))
         control->setEnabled(enabled && m_document.Loaded());
     emit controlsEnabledChanged(enabled);
     QApplication::processEvents();
+    ReportIdle();
+}
+
+void PassRunner::ReportIdle()
+{
+    if (!Busy())
+        emit idle();
 }
 
 // Terminated changes only while messages are processed, which happens only
@@ -39,6 +47,7 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
                          const PassSteps& steps)
 {
     using Lock = PassVariant::Lock;
+    ++m_passDepth;
     if (variant.lock == Lock::BeforeMarker)
         SetControlsEnabled(false);
     StartMarker(variant);
@@ -73,8 +82,11 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     }
     if (steps.beforeUnlock)
         steps.beforeUnlock();
+    --m_passDepth;
     if (variant.lock != Lock::None)
         SetControlsEnabled(true);
+    else
+        ReportIdle();
 }
 
 void PassRunner::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)

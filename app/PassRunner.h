@@ -47,9 +47,14 @@ public:
     // the picture changed.
     void RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work);
 
-    // Set once the window was closed; a running pass stops at its next check.
+    // Set once the window was asked to close; a running pass stops at its
+    // next check. A close that was called off clears it again.
     bool Terminated() const { return m_terminated; }
     void Terminate() { m_terminated = true; }
+    void CallOffTermination() { m_terminated = false; }
+
+    // A long operation holds the lock or a pass runs.
+    bool Busy() const { return m_locked || m_passDepth > 0; }
 
     RectangleShape* Marker() const { return m_marker; }
     // A new picture: the marker spans its width.
@@ -65,8 +70,11 @@ signals:
     // messages not yet processed), and a pass made its end repaint.
     void refreshPoint(int row);
     void passEnded();
+    // The last long operation ended: nothing holds the lock or runs a pass.
+    void idle();
 
 private:
+    void ReportIdle();
     Progress CurrentProgress() const { return m_progress ? m_progress() : Progress{}; }
     void StartMarker(const PassVariant& variant);
     void PlaceMarker(const PassVariant& variant, int row);
@@ -84,5 +92,7 @@ private:
     QList<QWidget*> m_lockable;
     QList<QWidget*> m_lockableWithPicture;
     bool m_terminated = false;
+    bool m_locked = false;
+    int m_passDepth = 0;
     int m_markerTop = 0; // where the marker belongs, also while out of sight
 };

@@ -56,6 +56,7 @@ void PictureDocument::Open(const QString& path)
 void PictureDocument::Save(const QString& path)
 {
     SavePicture(m_marked && m_unmarked ? *m_unmarked : m_bitmap, path);
+    m_path = path;
     SetModified(false);
 }
 

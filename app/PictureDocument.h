@@ -23,7 +23,7 @@ public:
     const TBitmap32& Bitmap() const { return m_bitmap; }
     TBitmap32& Frame() { return m_frame; }
 
-    // The file the picture was last read from.
+    // The file the picture was last read from or written to.
     QString Path() const { return m_path; }
     bool Loaded() const { return m_loaded; }
     bool Modified() const { return m_modified; }

@@ -185,6 +185,25 @@ ModalDriver::Step Answer(SeenBox* seen, QMessageBox::StandardButton button)
     };
 }
 
+ModalDriver::Step AnswerWith(const QString& buttonText, SeenBox* seen, QStringList* buttons)
+{
+    return [=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY2(box, "a message box");
+        if (seen)
+            *seen = {box->windowTitle(), box->text(), box->icon(), box->informativeText()};
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == buttonText)
+                chosen = button;
+        }
+        QVERIFY2(chosen, qPrintable(QStringLiteral("a button \"%1\"").arg(buttonText)));
+        chosen->click();
+    };
+}
+
 ModalDriver::Step AnswerInput(const QString& text, bool confirm, QStringList* asked)
 {
     return [=](QWidget* w) {

@@ -160,6 +160,10 @@ struct SeenBox
     QString informative; // the smaller text under the main one
 };
 ModalDriver::Step Answer(SeenBox* seen, QMessageBox::StandardButton button = QMessageBox::Ok);
+// Presses the message box's button of that text; buttons gets the texts of
+// all its buttons.
+ModalDriver::Step AnswerWith(const QString& buttonText, SeenBox* seen = nullptr,
+                             QStringList* buttons = nullptr);
 // asked gets the box's title, label and the text it offered.
 ModalDriver::Step AnswerInput(const QString& text, bool confirm, QStringList* asked);
 

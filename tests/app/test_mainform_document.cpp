@@ -78,7 +78,8 @@ private slots:
         QVERIFY(ShowPage(form, "BtnToolSW"));
         QVERIFY(Press(form, "MakeSW"));
         QVERIFY(form.Document().Modified());
-        QVERIFY(Open(form, Picture()));
+        QVERIFY(Press(form, "btn_open",
+                      {AnswerWith(QStringLiteral("Verwerfen")), ChooseFile(Picture())}));
         QVERIFY(!form.Document().Modified());
     }
 };
