@@ -1,6 +1,7 @@
 #include "ColorTable.h"
 
 #include "analyzer/Windows1252.h"
+#include "core/SystemReason.h"
 
 #include <QSaveFile>
 
@@ -57,9 +58,10 @@ QByteArray ColorTableBytes(const QString& openedImagePath, std::span<const Color
 bool WriteColorTable(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QString reason;
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         FinishSaveFile(file, reason);
     if (!written && error)
-        *error = file.errorString();
+        *error = reason.isEmpty() ? SystemReason(file.errorString()) : reason;
     return written;
 }

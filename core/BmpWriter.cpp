@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "SystemReason.h"
 
 #include <QFileDevice>
 #include <QtEndian>
@@ -122,13 +123,13 @@ bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device, QString& reas
     if (file && file->handle() >= 0 && file->flush()) {
         if (WriteRowsToHandle(bitmap, file->handle()))
             return true;
-        reason = qt_error_string(errno);
+        reason = SystemReason(errno);
         return false;
     }
 #endif
     if (GatherAndWriteRows(bitmap, device))
         return true;
-    reason = device.errorString();
+    reason = SystemReason(device.errorString());
     return false;
 }
 
@@ -166,7 +167,7 @@ bool WriteBmp(const TBitmap32& bitmap, QIODevice& device, QString& reason)
     }
     const QByteArray header = BmpFileHeader(bitmap.Width(), bitmap.Height());
     if (device.write(header) != header.size()) {
-        reason = device.errorString();
+        reason = SystemReason(device.errorString());
         return false;
     }
     return WriteRowsBottomUp(bitmap, device, reason);

@@ -2,6 +2,7 @@
 #include "BmpFormat.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
+#include "SystemReason.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -32,8 +33,10 @@ bool WritePng(const TBitmap32& bitmap, QSaveFile& file, QString& reason)
     QImageWriter writer(&file, "png");
     if (writer.write(image))
         return true;
-    reason =
-        writer.error() == QImageWriter::DeviceError ? file.errorString() : writer.errorString();
+    // The encoder reports a failed write of the device as its own "Unknown
+    // error"; the device knows the system's reason.
+    reason = file.error() != QFileDevice::NoError ? SystemReason(file.errorString())
+                                                  : writer.errorString();
     return false;
 }
 
@@ -61,6 +64,6 @@ void SavePicture(const TBitmap32& source, const QString& path)
         file.cancelWriting();
         throw PictureError(PictureMessages::CannotWrite(path, reason));
     }
-    if (!file.commit())
-        throw PictureError(PictureMessages::CannotWrite(path, file.errorString()));
+    if (!FinishSaveFile(file, reason))
+        throw PictureError(PictureMessages::CannotWrite(path, reason));
 }

@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "analyzer/ColorTable.h"
 #include "analyzer/Windows1252.h"
 
@@ -115,6 +116,34 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("R=000\r\n"));
     }
+
+#ifdef Q_OS_UNIX
+    // A table small enough to sit in the write buffer whole fails only at its
+    // last flush, as on a full disk: the old file stays and the reason is
+    // named in German.
+    void failedLastFlushKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tabelle.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QString error;
+        bool written = true;
+        {
+            FileSizeLimit limited(10);
+            QVERIFY(limited.active());
+            written = WriteColorTable(path, QByteArray(200, 'x'), &error);
+        }
+        QVERIFY(!written);
+        QCOMPARE(error, QStringLiteral("Die Datei ist zu groß"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("tabelle.txt")});
+    }
+#endif
 
     void failedWriteReportsError_data()
     {

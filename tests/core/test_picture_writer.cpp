@@ -1,9 +1,11 @@
+#include "FileSizeLimit.h"
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
 #include "core/BmpFormat.h"
 #include "core/PictureFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,29 +135,44 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
-    // A file size limit makes the rows' write fail half-way, as a full disk
-    // would: the error names the system's reason and the old file stays.
-    void failedRowWriteNamesReasonAndKeepsOldFile()
+    // A file size limit makes a write fail as a full disk would: on the rows'
+    // way half-through a big BMP, or at the last flush of a file small enough
+    // to sit in the write buffer whole. The error names the reason in German
+    // and the old file stays, with nothing left beside it.
+    void failedWriteNamesReasonAndKeepsOldFile_data()
     {
-        const QString path = Path("limited.bmp");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("big BMP, rows") << "rows.bmp" << 256 << 64 * 1024;
+        QTest::newRow("small BMP, last flush") << "small.bmp" << 10 << 100;
+        QTest::newRow("flat PNG, last flush") << "flat.png" << 200 << 100;
+    }
+
+    void failedWriteNamesReasonAndKeepsOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, side);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
         const QByteArray old("old contents");
         Fixture::WriteFile(path, old);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit limited = saved;
-        limited.rlim_cur = 64 * 1024;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        TBitmap32 picture(side, side);
+        picture.Fill(0xFF336699);
         QString message;
-        try {
-            TBitmap32(256, 256).SaveToFile(path); // 256 KiB of rows
-        } catch (const PictureError& e) {
-            message = e.message();
+        {
+            const FileSizeLimit limited{rlim_t(limit)};
+            QVERIFY(limited.active());
+            try {
+                picture.SaveToFile(path);
+            } catch (const PictureError& e) {
+                message = e.message();
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-        QVERIFY2(message.contains(qt_error_string(EFBIG)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Die Datei ist zu groß")), qPrintable(message));
         QCOMPARE(Fixture::ReadFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
     }
 #endif
 
