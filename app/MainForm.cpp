@@ -322,14 +322,14 @@ void TMainForm::btn_open_click()
     std::optional<QString> failure; // why, or empty for the fixed text alone
     try {
         m_document->Open(path);
-    } catch (const PictureTooBig& error) {
+    } catch (const PictureRefused& error) {
         failure = error.message();
     } catch (const std::exception&) {
         failure = QString();
     }
     if (failure) {
-        // Only a picture too big says why: the readers' other texts are for
-        // diagnostics.
+        // Only a refused file says why (too big, no regular file): the
+        // readers' other texts are for diagnostics.
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
                         QStringLiteral("Fehler beim Öffnen der Datei!"), QMessageBox::Ok, this);
         box.setInformativeText(*failure);

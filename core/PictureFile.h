@@ -18,12 +18,20 @@ private:
     QString m_message;
 };
 
-// The picture is larger than a bitmap may be, or there is not enough memory
-// for it; the text says which.
-class PictureTooBig : public PictureError
+// The file is refused for a reason the user can act on, which the text says
+// (unlike a damaged file, whose details are for diagnostics).
+class PictureRefused : public PictureError
 {
 public:
     using PictureError::PictureError;
+};
+
+// The picture is larger than a bitmap may be, or there is not enough memory
+// for it; the text says which.
+class PictureTooBig : public PictureRefused
+{
+public:
+    using PictureRefused::PictureRefused;
 };
 
 // Reads the picture at path into target, going by extension and content

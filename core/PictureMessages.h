@@ -38,6 +38,13 @@ inline QString FileProblem(const QString& path, const QString& verb, const QStri
         .arg(QDir::toNativeSeparators(path), verb, reason);
 }
 
+inline QString NotAFile(const QString& path)
+{
+    return QStringLiteral("„%1“ ist keine gewöhnliche Datei und kann nicht als Bild geöffnet "
+                          "werden.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 inline QString CannotOpen(const QString& path, const QString& reason)
 {
     return FileProblem(path, QStringLiteral("geöffnet"), reason);

@@ -4,11 +4,19 @@
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
 #include "QtPictureReader.h"
+#include "SystemReason.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <span>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -109,13 +117,34 @@ bool ReadInRounds(QFile& file, const QString& ext, TBitmap32& out)
     return !plugin.isEmpty() && ReadWithQt(file, plugin, out);
 }
 
+// A FIFO or a device would block the reading, and the window with it,
+// forever: the file is first looked at without waiting, and read only if it
+// is a regular file. (QFile keeps the name for the readers' messages only
+// when it opens the file itself.)
+void OpenRegularFile(QFile& file, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw PictureError(PictureMessages::CannotOpen(path, SystemReason(errno)));
+    struct stat status = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+#else
+    const bool regular = !QFileInfo::exists(path) || QFileInfo(path).isFile();
+#endif
+    if (!regular)
+        throw PictureRefused(PictureMessages::NotAFile(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw PictureError(PictureMessages::CannotOpen(path, SystemReason(file.errorString())));
+}
+
 } // namespace
 
 void LoadPicture(TBitmap32& target, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(PictureMessages::CannotOpen(path, file.errorString()));
+    OpenRegularFile(file, path);
     TBitmap32 loaded;
     if (!ReadInRounds(file, QFileInfo(path).suffix().toLower(), loaded))
         throw PictureError(PictureMessages::UnknownFormat());

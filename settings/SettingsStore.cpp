@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -28,11 +29,38 @@ std::optional<std::int32_t> ParseInt32(const QString& text)
     return std::int32_t(value);
 }
 
-SettingsStore::SettingsStore(Mode mode)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QString::fromLatin1(kOrganisation),
-                                             QString::fromLatin1(kApplication)))
+namespace {
+
+// QSettings reads every file it may take values from as soon as it is made,
+// the organisation-wide and the system-wide ones too. A FIFO or a device in
+// such a place would block that reading, and the window, forever; the store
+// then stays closed.
+bool StoreFilesAreRegular()
 {
+#ifdef Q_OS_UNIX
+    const QStringList names = {QString::fromLatin1(kOrganisation) + QLatin1Char('/') +
+                                   QString::fromLatin1(kApplication) + QLatin1String(".conf"),
+                               QString::fromLatin1(kOrganisation) + QLatin1String(".conf")};
+    for (const QString& folder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        for (const QString& name : names) {
+            const QFileInfo file(folder + QLatin1Char('/') + name);
+            if (file.exists() && !file.isFile())
+                return false;
+        }
+#endif
+    return true;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(Mode mode)
+{
+    if (!StoreFilesAreRegular())
+        return;
+    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromLatin1(kOrganisation),
+                                             QString::fromLatin1(kApplication));
     if (mode == Mode::Read) {
         // A missing store is the first start: nothing to read.
         const QString file = m_settings->fileName();

@@ -5,6 +5,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using Fixture::Bmp;
 using Fixture::Le32;
@@ -329,6 +337,58 @@ private slots:
             QCOMPARE(e.message(), "Unknown image format");
         }
         QVERIFY(target.SamePixels(Sentinel()));
+    }
+
+#ifdef Q_OS_UNIX
+    // A FIFO or a folder is no picture file: refused at once with a German
+    // text instead of a reading that waits for a writer forever.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO named .bmp") << "pipe.bmp" << true;
+        QTest::newRow("folder named .png") << "folder.png" << false;
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
+        const QString path = m_dir.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(fifo ? ::mkfifo(native.constData(), 0600) == 0 : QDir().mkdir(path));
+        auto reading = std::async(std::launch::async, [path]() -> QString {
+            try {
+                TBitmap32().LoadFromFile(path);
+                return QStringLiteral("opened");
+            } catch (const PictureRefused& e) {
+                return e.message();
+            } catch (const PictureError& e) {
+                return QStringLiteral("other error: ") + e.message();
+            }
+        });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked reading go (again and again, it may read more
+            // than once) before failing.
+            while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                ::close(::open(native.constData(), O_WRONLY | O_NONBLOCK));
+            QFAIL("the reading waited for a writer");
+        }
+        QCOMPARE(reading.get(), QStringLiteral("„%1“ ist keine gewöhnliche Datei und kann nicht "
+                                               "als Bild geöffnet werden.")
+                                    .arg(QDir::toNativeSeparators(path)));
+    }
+#endif
+
+    // Errors of a file that was opened name it too.
+    void damagedFileNamesIt()
+    {
+        const QString path = Store("cut.png", Cut(Fixture::Png(), 40));
+        try {
+            TBitmap32().LoadFromFile(path);
+            QFAIL("a damaged file must not open");
+        } catch (const PictureError& e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
     }
 
     void missingFileNamesIt()

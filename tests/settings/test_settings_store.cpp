@@ -4,8 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 class TestSettingsStore : public QObject
 {
@@ -123,6 +132,37 @@ private slots:
         store.writeInt(QStringLiteral("ActRate"), 5);
         QVERIFY(!store.close());
     }
+
+#ifdef Q_OS_UNIX
+    // A FIFO where the settings file belongs would block the reading, and the
+    // window with it, forever: the store stays closed and says nothing.
+    void fifoInPlaceOfTheFileIsNotRead()
+    {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/Kelvorn");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray fifo = QFile::encodeName(folder + QStringLiteral("/Farbkorn-Studio.conf"));
+        ::unlink(fifo.constData());
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        auto opening = std::async(std::launch::async, [] {
+            const SettingsStore reading(SettingsStore::Mode::Read);
+            SettingsStore writing(SettingsStore::Mode::Write);
+            writing.writeInt(QStringLiteral("ActRate"), 5);
+            return std::pair(reading.isOpen(), writing.close());
+        });
+        const bool done = opening.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        // Let a blocked reading go (again and again, it may read more than once)
+        // before failing.
+        while (opening.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+        const auto [readOpen, written] = opening.get();
+        ::unlink(fifo.constData());
+        QVERIFY2(done, "the store waited for a writer");
+        QVERIFY(!readOpen);
+        QVERIFY(!written);
+    }
+#endif
 
     void limits_data()
     {
