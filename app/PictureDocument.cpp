@@ -1,5 +1,6 @@
 #include "PictureDocument.h"
 
+#include "core/MemoryBudget.h"
 #include "core/PictureMessages.h"
 #include "core/PixelKernels.h"
 
@@ -35,9 +36,12 @@ void PictureDocument::Open(const QString& path)
     TBitmap32 picture;
     LoadPicture(picture, path);
     const int width = picture.Width(), height = picture.Height();
+    const bool keepsCopy = m_unmarked && !m_unmarked->Empty();
+    const auto pixels = [](std::uint64_t w, std::uint64_t h) { return 4 * w * h; };
+    RequireMemory(pixels(width + 2 * kFrameWidth, height + 2 * kFrameWidth) +
+                  (keepsCopy ? pixels(width, height) : 0));
     TBitmap32 frame = Allocated(width + 2 * kFrameWidth, height + 2 * kFrameWidth);
     frame.Clear();
-    const bool keepsCopy = m_unmarked && !m_unmarked->Empty();
     TBitmap32 unmarked = keepsCopy ? Allocated(width, height) : TBitmap32();
 
     picture.SetOuterColor(m_bitmap.OuterColor());

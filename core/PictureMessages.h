@@ -26,6 +26,15 @@ inline QString TooLarge(qint64 width, qint64 height)
         .arg(height);
 }
 
+// Sizes in MiB, rounded up for what is needed and down for what is there.
+inline QString NeedsMemory(quint64 neededBytes, quint64 availableBytes)
+{
+    const quint64 mib = quint64(1) << 20;
+    return QStringLiteral("Das Bild braucht %1 MiB Arbeitsspeicher, verfügbar sind nur %2 MiB.")
+        .arg((neededBytes + mib - 1) / mib)
+        .arg(availableBytes / mib);
+}
+
 inline QString OutOfMemory()
 {
     return QStringLiteral("Nicht genug Speicher für das Bild.");

@@ -4,6 +4,7 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
 #include "IconMask.h"
+#include "MemoryBudget.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
@@ -121,10 +122,25 @@ void ApplyAlphaRule(QFile& file, TBitmap32& out, QtAlphaRule rule, QImage::Forma
         CompositeOverWhite(out);
 }
 
+// The bitmap, and the decoder's own picture unless it decodes straight
+// into the bitmap; a format the plugin cannot tell before decoding counts
+// as 8 bytes a pixel, the most any plugin takes.
+std::uint64_t DecodingBytes(QSize size, QImage::Format format)
+{
+    const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
+    if (SharesLayout(format))
+        return 4 * pixels;
+    const int bits =
+        format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
+    return 4 * pixels + (pixels * std::uint64_t(bits) + 7) / 8;
+}
+
 void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
 {
     const QSize size = reader.size();
     CheckSize(size);
+    if (size.isValid())
+        RequireMemory(DecodingBytes(size, reader.imageFormat()));
     QImage image;
     if (size.isValid() && SharesLayout(reader.imageFormat())) {
         Allocate(out, size);

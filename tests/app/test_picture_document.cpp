@@ -125,7 +125,10 @@ private slots:
         setrlimit(RLIMIT_AS, &saved);
 
         QVERIFY(tooBig);
-        QCOMPARE(message, QStringLiteral("Nicht genug Speicher für das Bild."));
+        // The frame of 2052 x 2052 pixels needs 17 MiB.
+        QVERIFY2(message.startsWith(QStringLiteral(
+                     "Das Bild braucht 17 MiB Arbeitsspeicher, verfügbar sind nur ")),
+                 qPrintable(message));
         QCOMPARE(replaced.count(), 0);
         QCOMPARE(document.Path(), Path("small.bmp"));
         QCOMPARE(document.Bitmap().Width(), 2);

@@ -2,6 +2,7 @@
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,6 +21,20 @@ using Fixture::Le32;
 using Pixels = QList<TColor32>;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// The address space the process holds now, in bytes.
+rlim_t VirtualSize()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+    return 0;
+}
+#endif
 
 // BGRA bytes of 32-bit pixels as the file stores them.
 QByteArray Words(std::initializer_list<quint32> values)
@@ -376,6 +392,39 @@ private slots:
         QCOMPARE(reading.get(), QStringLiteral("„%1“ ist keine gewöhnliche Datei und kann nicht "
                                                "als Bild geöffnet werden.")
                                     .arg(QDir::toNativeSeparators(path)));
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // A small 1-bit PNG that declares 16384 x 16384 pixels needs 1056 MiB on
+    // the way (the bitmap and the decoder's own picture): with less left, it
+    // is refused before decoding, naming both figures.
+    void pictureBeyondTheMemoryLeftIsRefused()
+    {
+        const QString path = m_dir.filePath("huge-mono.png");
+        {
+            QImage mono(16384, 16384, QImage::Format_Mono);
+            mono.fill(1);
+            QVERIFY(mono.save(path));
+        }
+        QVERIFY(QFileInfo(path).size() < 1 << 20);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
+        rlimit tight = saved;
+        tight.rlim_cur = VirtualSize() + (rlim_t(256) << 20);
+        QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
+        QString message;
+        try {
+            TBitmap32().LoadFromFile(path);
+        } catch (const PictureTooBig& e) {
+            message = e.message();
+        } catch (const std::exception& e) {
+            message = QString::fromLocal8Bit(e.what());
+        }
+        setrlimit(RLIMIT_AS, &saved);
+        QVERIFY2(message.startsWith(QStringLiteral(
+                     "Das Bild braucht 1056 MiB Arbeitsspeicher, verfügbar sind nur ")),
+                 qPrintable(message));
     }
 #endif
 
