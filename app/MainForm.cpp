@@ -4,6 +4,7 @@
 #include "PassRunner.h"
 #include "PictureDialogs.h"
 #include "PictureDocument.h"
+#include "PictureReading.h"
 #include "SwatchChooser.h"
 #include "core/PixelKernels.h"
 #include "pages/AnalyzerPage.h"
@@ -254,13 +255,17 @@ void TMainForm::ToolsClick(QPushButton* Sender)
 }
 
 // A main window has no default and no cancel button: the keys a focused
-// control ignores arrive here. Esc is "Beenden"; Enter presses the focused
-// button, or "Bild öffnen" when no button has the focus.
+// control ignores arrive here. Esc is "Beenden" (or stops a reading); Enter
+// presses the focused button, or "Bild öffnen" when no button has the focus.
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        btn_exit->click();
+        // While a picture is read, Esc stops the reading only.
+        if (m_runner->InBackground())
+            m_runner->StopBackground();
+        else
+            btn_exit->click();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -321,7 +326,12 @@ void TMainForm::btn_open_click()
         tool.page->BeforeOpening();
     std::optional<QString> failure; // why, or empty for the fixed text alone
     try {
-        m_document->Open(path);
+        TBitmap32 picture;
+        const ReadingOutcome outcome = ReadWithProgress(*m_runner, path, picture);
+        if (outcome.kind == ReadingOutcome::Kind::Failed)
+            std::rethrow_exception(outcome.error);
+        if (outcome.kind == ReadingOutcome::Kind::Read)
+            m_document->Replace(std::move(picture), path);
     } catch (const PictureRefused& error) {
         failure = error.message();
     } catch (const std::exception&) {

@@ -5,8 +5,13 @@
 #include "widgets/RectangleShape.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <memory>
 
 PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView* border,
                        QScrollArea* scrollbox, QObject* parent)
@@ -87,6 +92,68 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
         SetControlsEnabled(true);
     else
         ReportIdle();
+}
+
+// Below this a reading has no marker: a picture that opens at once should
+// not flash one.
+constexpr int kMomentMs = 150;
+
+void PassRunner::RunInBackground(const std::function<void()>& work,
+                                 const std::function<double()>& done,
+                                 const std::function<void()>& stop)
+{
+    SetControlsEnabled(false);
+    m_stopBackground = stop;
+    // With no picture yet the marker crosses the empty image area.
+    const QSize viewSize = m_image->size();
+    const int viewHeight =
+        viewSize.height() > 0 ? viewSize.height() : m_scrollbox->viewport()->height();
+    if (viewSize.height() == 0)
+        m_image->resize(m_scrollbox->viewport()->size());
+    m_marker->resize(m_image->width() + 2, m_marker->height());
+
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    // Emitted on the worker's thread, so delivered through the loop: a work
+    // that ends before the loop runs still ends it.
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(40);
+    QElapsedTimer clock;
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (m_terminated)
+            StopBackground();
+        if (clock.elapsed() >= kMomentMs)
+            FollowBackground(done(), viewHeight);
+    });
+    clock.start();
+    thread->start();
+    tick.start();
+    emit backgroundStarted();
+    loop.exec();
+    thread->wait();
+
+    m_marker->hide();
+    if (viewSize.height() == 0)
+        m_image->resize(viewSize);
+    FitMarker();
+    m_stopBackground = nullptr;
+    SetControlsEnabled(true);
+}
+
+void PassRunner::StopBackground()
+{
+    if (m_stopBackground)
+        m_stopBackground();
+}
+
+void PassRunner::FollowBackground(double done, int viewHeight)
+{
+    if (!CurrentProgress().shown)
+        return;
+    const int row = int(std::clamp(done, 0.0, 1.0) * (viewHeight - 1));
+    m_marker->move(0, row - m_marker->height() / 2);
+    m_marker->show();
 }
 
 void PassRunner::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)

@@ -43,6 +43,15 @@ public:
 
     void RunPass(const PassVariant& variant, int rowCount, const RowWork& work,
                  const PassSteps& steps = {});
+    // Runs work on a thread of its own under the lock while the window stays
+    // responsive. After a moment the marker shows and follows done() (0 to 1)
+    // down the picture; Esc (StopBackground) and a close ask the work to stop
+    // through stop. Returns once the work has ended.
+    void RunInBackground(const std::function<void()>& work, const std::function<double()>& done,
+                         const std::function<void()>& stop);
+    bool InBackground() const { return bool(m_stopBackground); }
+    void StopBackground();
+
     // A pass of an image tool: any pixel written makes the census stale and
     // the picture changed.
     void RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work);
@@ -50,10 +59,14 @@ public:
     // Set once the window was asked to close; a running pass stops at its
     // next check. A close that was called off clears it again.
     bool Terminated() const { return m_terminated; }
-    void Terminate() { m_terminated = true; }
+    void Terminate()
+    {
+        m_terminated = true;
+        StopBackground();
+    }
     void CallOffTermination() { m_terminated = false; }
 
-    // A long operation holds the lock or a pass runs.
+    // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }
 
     RectangleShape* Marker() const { return m_marker; }
@@ -70,11 +83,14 @@ signals:
     // messages not yet processed), and a pass made its end repaint.
     void refreshPoint(int row);
     void passEnded();
+    // Work was started in the background (RunInBackground).
+    void backgroundStarted();
     // The last long operation ended: nothing holds the lock or runs a pass.
     void idle();
 
 private:
     void ReportIdle();
+    void FollowBackground(double done, int viewHeight);
     Progress CurrentProgress() const { return m_progress ? m_progress() : Progress{}; }
     void StartMarker(const PassVariant& variant);
     void PlaceMarker(const PassVariant& variant, int row);
@@ -94,5 +110,6 @@ private:
     bool m_terminated = false;
     bool m_locked = false;
     int m_passDepth = 0;
-    int m_markerTop = 0; // where the marker belongs, also while out of sight
+    int m_markerTop = 0;                    // where the marker belongs, also while out of sight
+    std::function<void()> m_stopBackground; // set while work runs in the background
 };

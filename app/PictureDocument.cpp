@@ -35,6 +35,11 @@ void PictureDocument::Open(const QString& path)
 {
     TBitmap32 picture;
     LoadPicture(picture, path);
+    Replace(std::move(picture), path);
+}
+
+void PictureDocument::Replace(TBitmap32&& picture, const QString& path)
+{
     const int width = picture.Width(), height = picture.Height();
     const bool keepsCopy = m_unmarked && !m_unmarked->Empty();
     const auto pixels = [](std::uint64_t w, std::uint64_t h) { return 4 * w * h; };

@@ -37,6 +37,9 @@ public:
     // picture or what it needs does not fit) is raised. A kept unmarked copy
     // gets the new picture's size; KeepUnmarkedCopy fills it.
     void Open(const QString& path);
+    // Open with a picture read elsewhere (on a reading thread): takes it over
+    // as Open would, the same failures included.
+    void Replace(TBitmap32&& picture, const QString& path);
     // Raises the writer's error; an existing file then stays untouched.
     // A marking is a view, never part of the picture: while one is shown,
     // the unmarked copy is what is written.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <atomic>
 #include <stdexcept>
 
 class TBitmap32;
@@ -34,10 +36,28 @@ public:
     using PictureRefused::PictureRefused;
 };
 
+// The reading was stopped on request (ReadingProgress::stopRequested).
+class PictureReadingStopped : public PictureError
+{
+public:
+    using PictureError::PictureError;
+};
+
+// Shared between a reading thread and the window: how many bytes of how many
+// have been read, and whether the reading should stop at its next read.
+struct ReadingProgress
+{
+    std::atomic<qint64> bytesRead{0};
+    std::atomic<qint64> fileSize{0};
+    std::atomic<bool> stopRequested{false};
+};
+
 // Reads the picture at path into target, going by extension and content
 // (PictureReader.cpp). target changes only when reading succeeds, and then
 // only in size and pixels; throws PictureError with a text for the user.
-void LoadPicture(TBitmap32& target, const QString& path);
+// With progress, the reading reports its bytes there and stops with
+// PictureReadingStopped once asked to.
+void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress = nullptr);
 
 // Writes source to path: PNG for .png, a 32-bit BMP for any other name; .ico
 // is refused (PictureWriter.cpp). An existing file is replaced only by a

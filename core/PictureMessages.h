@@ -35,6 +35,11 @@ inline QString NeedsMemory(quint64 neededBytes, quint64 availableBytes)
         .arg(availableBytes / mib);
 }
 
+inline QString ReadingStopped()
+{
+    return QStringLiteral("Das Lesen des Bildes wurde abgebrochen.");
+}
+
 inline QString OutOfMemory()
 {
     return QStringLiteral("Nicht genug Speicher für das Bild.");

@@ -117,6 +117,29 @@ bool ReadInRounds(QFile& file, const QString& ext, TBitmap32& out)
     return !plugin.isEmpty() && ReadWithQt(file, plugin, out);
 }
 
+// A file whose reads count into the progress and fail once a stop is
+// requested; every reader takes its bytes through readData.
+class CountingFile : public QFile
+{
+public:
+    CountingFile(const QString& path, ReadingProgress* progress) : QFile(path), m_progress(progress)
+    {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_progress && m_progress->stopRequested)
+            return -1;
+        const qint64 read = QFile::readData(data, maxSize);
+        if (m_progress && read > 0)
+            m_progress->bytesRead += read;
+        return read;
+    }
+
+private:
+    ReadingProgress* m_progress;
+};
+
 // A FIFO or a device would block the reading, and the window with it,
 // forever: the file is first looked at without waiting, and read only if it
 // is a regular file. (QFile keeps the name for the readers' messages only
@@ -141,13 +164,22 @@ void OpenRegularFile(QFile& file, const QString& path)
 
 } // namespace
 
-void LoadPicture(TBitmap32& target, const QString& path)
+void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress)
 {
-    QFile file(path);
+    CountingFile file(path, progress);
     OpenRegularFile(file, path);
+    if (progress)
+        progress->fileSize = file.size();
     TBitmap32 loaded;
-    if (!ReadInRounds(file, QFileInfo(path).suffix().toLower(), loaded))
-        throw PictureError(PictureMessages::UnknownFormat());
+    try {
+        if (!ReadInRounds(file, QFileInfo(path).suffix().toLower(), loaded))
+            throw PictureError(PictureMessages::UnknownFormat());
+    } catch (const PictureError&) {
+        // A stopped reading fails wherever it was; that is no damage.
+        if (progress && progress->stopRequested)
+            throw PictureReadingStopped(PictureMessages::ReadingStopped());
+        throw;
+    }
     loaded.SetOuterColor(target.OuterColor()); // reading replaces size and pixels only
     target.swap(loaded);
 }

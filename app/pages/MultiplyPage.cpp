@@ -5,6 +5,7 @@
 #include "app/PassRunner.h"
 #include "app/PictureDialogs.h"
 #include "app/PictureDocument.h"
+#include "app/PictureReading.h"
 #include "tools/Multiply.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -32,7 +33,10 @@ void MultiplyPage::BtnLetMultiplyClick()
     if (path.isEmpty())
         return;
     TBitmap32 second;
-    if (!ReportingErrors(m_context.window, [&] { second.LoadFromFile(path); }))
+    const ReadingOutcome outcome = ReadWithProgress(m_context.runner, path, second);
+    if (outcome.kind == ReadingOutcome::Kind::Failed)
+        ReportingErrors(m_context.window, [&] { std::rethrow_exception(outcome.error); });
+    if (outcome.kind != ReadingOutcome::Kind::Read)
         return;
     TBitmap32& bitmap = m_context.document.Bitmap();
     const QString warning = PageWarnings::MultiplySize(QSize(bitmap.Width(), bitmap.Height()),

@@ -2,10 +2,12 @@
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "analyzer/ColorListModel.h"
+#include "app/PictureDocument.h"
 #include "widgets/BitmapView.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +102,46 @@ private slots:
                                 "100000 Pixel)."));
         QCOMPARE(Image(form).Width(), 3);
         QCOMPARE(View(form, "border").Bitmap().Width(), 7);
+    }
+
+    // Pictures are read on a thread of their own: Esc stops the reading and
+    // keeps the picture shown, a close ends the window as during any pass.
+    void escStopsTheReadingAndKeepsThePicture()
+    {
+        TMainForm form;
+        form.show();
+        WritePicture(Path("first.png"), 3, 2, Diagonal);
+        Open(form, Path("first.png"));
+        WritePicture(Path("second.png"), 5, 5, Diagonal);
+        int started = 0;
+        connect(&Passes(form), &PassRunner::backgroundStarted, this, [&] {
+            ++started;
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        Open(form, Path("second.png"));
+        QCOMPARE(started, 1);
+        QVERIFY(form.isVisible());
+        QCOMPARE(Image(form).Width(), 3);
+        QCOMPARE(form.Document().Path(), Path("first.png"));
+        QVERIFY(Widget(form, "btn_open").isEnabled());
+        Passes(form).disconnect(this);
+        Open(form, Path("second.png"));
+        QCOMPARE(Image(form).Width(), 5);
+    }
+
+    void closeDuringTheReadingEndsTheWindow()
+    {
+        TMainForm form;
+        form.show();
+        WritePicture(Path("first.png"), 3, 2, Diagonal);
+        Open(form, Path("first.png"));
+        QSignalSpy closed(&form, &TMainForm::formClosed);
+        connect(&Passes(form), &PassRunner::backgroundStarted, &form, &QWidget::close);
+        WritePicture(Path("second.png"), 5, 5, Diagonal);
+        Open(form, Path("second.png"));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.Document().Path(), Path("first.png"));
     }
 
     void cancelledOpenChangesNothing()

@@ -428,6 +428,35 @@ private slots:
     }
 #endif
 
+    // A reading counts every byte it takes, and stops at its next read once
+    // asked to, as stopped, not as damaged.
+    void readingReportsItsBytesAndStops_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("own BMP reader")
+            << "count.bmp"
+            << Bmp{40, 2, 1, 24, 0, {}, {}, QByteArray::fromHex("112233445566 0000")}.Bytes();
+        QTest::newRow("through Qt") << "count.png" << Fixture::Png();
+    }
+    void readingReportsItsBytesAndStops()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        const QString path = Store(name, file);
+        ReadingProgress progress;
+        TBitmap32 b;
+        LoadPicture(b, path, &progress);
+        QCOMPARE(progress.fileSize.load(), qint64(file.size()));
+        QVERIFY(progress.bytesRead >= file.size());
+
+        ReadingProgress stopped;
+        stopped.stopRequested = true;
+        TBitmap32 kept(1, 1);
+        QVERIFY_THROWS_EXCEPTION(PictureReadingStopped, LoadPicture(kept, path, &stopped));
+        QCOMPARE(kept.Width(), 1);
+    }
+
     // Errors of a file that was opened name it too.
     void damagedFileNamesIt()
     {
