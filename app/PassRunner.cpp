@@ -104,12 +104,16 @@ void PassRunner::RunInBackground(const std::function<void()>& work,
 {
     SetControlsEnabled(false);
     m_stopBackground = stop;
-    // With no picture yet the marker crosses the empty image area.
+    // With no picture yet the marker crosses the empty image area: the two
+    // views take its size for a while.
     const QSize viewSize = m_image->size();
-    const int viewHeight =
-        viewSize.height() > 0 ? viewSize.height() : m_scrollbox->viewport()->height();
-    if (viewSize.height() == 0)
-        m_image->resize(m_scrollbox->viewport()->size());
+    const QSize frameSize = m_border->size();
+    const bool empty = viewSize.height() == 0;
+    if (empty) {
+        m_border->resize(m_scrollbox->viewport()->size());
+        m_image->resize(m_border->size() - 2 * QSize(m_image->x(), m_image->y()));
+    }
+    const int viewHeight = m_image->height();
     m_marker->resize(m_image->width() + 2, m_marker->height());
 
     QEventLoop loop;
@@ -134,8 +138,10 @@ void PassRunner::RunInBackground(const std::function<void()>& work,
     thread->wait();
 
     m_marker->hide();
-    if (viewSize.height() == 0)
+    if (empty) {
         m_image->resize(viewSize);
+        m_border->resize(frameSize);
+    }
     FitMarker();
     m_stopBackground = nullptr;
     SetControlsEnabled(true);
