@@ -14,6 +14,19 @@ QString Filter(const QString& description, const QString& patterns)
     return description + QStringLiteral(" (") + qtPatterns + u')';
 }
 
+// The first extension a filter entry names ("bmp" for "Bitmaps (*.bmp)"),
+// or fallback where it names none ("Alle Dateien (*)").
+QString FirstExtension(const QString& filter, const QString& fallback)
+{
+    const qsizetype star = filter.indexOf(QLatin1String("*."));
+    if (star < 0)
+        return fallback;
+    qsizetype end = star + 2;
+    while (end < filter.size() && filter.at(end).isLetterOrNumber())
+        ++end;
+    return filter.mid(star + 2, end - star - 2);
+}
+
 QFileDialog* NewDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
                        const QStringList& filters, const QString& suffix)
 {
@@ -26,6 +39,12 @@ QFileDialog* NewDialog(QWidget* parent, const char* name, QFileDialog::AcceptMod
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters.first());
     dialog->setDefaultSuffix(suffix);
+    // A name typed without extension takes the one of the chosen entry.
+    if (mode == QFileDialog::AcceptSave)
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                         [dialog, suffix](const QString& filter) {
+                             dialog->setDefaultSuffix(FirstExtension(filter, suffix));
+                         });
     return dialog;
 }
 
@@ -50,10 +69,14 @@ QStringList GivenPictureFilters()
     };
 }
 
-// The given list hides PNG files, the format most pictures come in today.
+// Every picture first, chosen when the dialog opens: the given list hides
+// PNG files, the format most pictures come in today.
 QStringList PictureOpenFilters()
 {
-    return GivenPictureFilters() +
+    const QString all = QStringLiteral(
+        "*.bmp;*.dib;*.rle;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.ico;*.emf;*.wmf");
+    return QStringList{Filter(QStringLiteral("Alle Bilddateien (") + all + u')', all)} +
+           GivenPictureFilters() +
            QStringList{
                Filter(QStringLiteral("PNG-Grafikdatei (*.png)"), QStringLiteral("*.png")),
                Filter(QStringLiteral("GIF-Grafikdatei (*.gif)"), QStringLiteral("*.gif")),
@@ -69,6 +92,9 @@ QStringList PictureSaveFilters()
     return GivenPictureFilters() +
            QStringList{
                Filter(QStringLiteral("PNG-Grafikdatei (*.png)"), QStringLiteral("*.png")),
+               Filter(QStringLiteral("TIFF-Grafikdatei (*.tif;*.tiff)"),
+                      QStringLiteral("*.tif;*.tiff")),
+               Filter(QStringLiteral("WebP-Grafikdatei (*.webp)"), QStringLiteral("*.webp")),
                AllFiles(),
            };
 }

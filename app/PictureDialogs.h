@@ -8,8 +8,9 @@ class QWidget;
 // The file types every picture dialog offers first, as Qt name filters with
 // the descriptions unchanged.
 QStringList GivenPictureFilters();
-// The open dialogs add the further formats the program reads, the save
-// dialog PNG, which it writes; both end with all files.
+// The open dialogs put every picture first and add the further formats the
+// program reads; the save dialog adds the further formats it writes; both
+// end with all files.
 QStringList PictureOpenFilters();
 QStringList PictureSaveFilters();
 

@@ -59,7 +59,8 @@ struct ReadingProgress
 // PictureReadingStopped once asked to.
 void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress = nullptr);
 
-// Writes source to path: PNG for .png, a 32-bit BMP for any other name; .ico
-// is refused (PictureWriter.cpp). An existing file is replaced only by a
-// complete write; throws PictureError with a text for the user.
+// Writes source in the format its name's extension asks for: BMP (our own
+// 32-bit writer, also for a name without extension), PNG, JPEG (quality 95),
+// TIFF or lossless WebP; any other extension is refused (PictureWriter.cpp). An existing file is
+// replaced only by a complete write; throws PictureError with a text for the user.
 void SavePicture(const TBitmap32& source, const QString& path);

@@ -79,9 +79,12 @@ inline QString CannotWrite(const QString& path, const QString& reason)
     return FileProblem(path, QStringLiteral("geschrieben"), reason);
 }
 
-inline QString NoIcon()
+// Pictures are written as BMP, PNG, JPEG, TIFF and WebP only.
+inline QString CannotWriteFormat(const QString& extension)
 {
-    return QStringLiteral("Das Bild kann nicht in ein Symbol umgewandelt werden.");
+    return QStringLiteral("Bilder mit der Endung „.%1“ kann Farbkorn Studio nicht schreiben. "
+                          "Möglich sind .bmp, .png, .jpg, .jpeg, .tif, .tiff und .webp.")
+        .arg(extension);
 }
 
 } // namespace PictureMessages

@@ -11,26 +11,41 @@
 
 namespace {
 
-enum class Writer { Bmp, Png, Icon };
+// The writers, by the extension of the name; a name without one is a BMP.
+// (An .rle name asks for compression, which the BMP writer does not do.)
+enum class Writer { Bmp, Qt, None };
 
-// Any extension but png and ico, or none, gives a BMP under the chosen name.
-Writer WriterForName(const QString& path)
+struct QtFormat
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
+    const char* plugin;
+    int quality; // -1: the plugin's default
+};
+
+Writer WriterForName(const QString& ext, QtFormat& format)
+{
+    if (ext.isEmpty() || ext == u"bmp" || ext == u"dib")
+        return Writer::Bmp;
     if (ext == u"png")
-        return Writer::Png;
-    if (ext == u"ico")
-        return Writer::Icon;
-    return Writer::Bmp;
+        format = {"png", -1};
+    else if (ext == u"jpg" || ext == u"jpeg")
+        format = {"jpeg", 95};
+    else if (ext == u"tif" || ext == u"tiff")
+        format = {"tiff", -1};
+    else if (ext == u"webp")
+        format = {"webp", 100}; // 100 is lossless for Qt's WebP writer
+    else
+        return Writer::None;
+    return Writer::Qt;
 }
 
 // Wraps the pixels without copying them; Format_ARGB32 is not premultiplied,
 // so pixels with alpha 0 keep their colour in the file.
-bool WritePng(const TBitmap32& bitmap, QSaveFile& file, QString& reason)
+bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QString& reason)
 {
     const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
                        bitmap.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
-    QImageWriter writer(&file, "png");
+    QImageWriter writer(&file, format.plugin);
+    writer.setQuality(format.quality);
     if (writer.write(image))
         return true;
     // The encoder reports a failed write of the device as its own "Unknown
@@ -40,27 +55,24 @@ bool WritePng(const TBitmap32& bitmap, QSaveFile& file, QString& reason)
     return false;
 }
 
-bool WriteContent(const TBitmap32& bitmap, Writer writer, QSaveFile& file, QString& reason)
-{
-    if (writer == Writer::Png)
-        return WritePng(bitmap, file, reason);
-    return WriteBmp(bitmap, file, reason);
-}
-
 } // namespace
 
 void SavePicture(const TBitmap32& source, const QString& path)
 {
-    const Writer writer = WriterForName(path);
-    if (writer == Writer::Icon)
-        throw PictureError(PictureMessages::NoIcon());
+    const QString ext = QFileInfo(path).suffix().toLower();
+    QtFormat format{};
+    const Writer writer = WriterForName(ext, format);
+    if (writer == Writer::None)
+        throw PictureError(PictureMessages::CannotWriteFormat(ext));
     // Written beside the target and renamed over it only when complete, so
     // a failed write never damages an existing file of that name.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw PictureError(PictureMessages::CannotCreate(path, file.errorString()));
+        throw PictureError(PictureMessages::CannotCreate(path, SystemReason(file.errorString())));
     QString reason;
-    if (!WriteContent(source, writer, file, reason)) {
+    const bool written = writer == Writer::Bmp ? WriteBmp(source, file, reason)
+                                               : WriteWithQt(source, format, file, reason);
+    if (!written) {
         file.cancelWriting();
         throw PictureError(PictureMessages::CannotWrite(path, reason));
     }

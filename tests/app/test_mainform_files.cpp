@@ -5,6 +5,7 @@
 #include "app/PictureDocument.h"
 #include "widgets/BitmapView.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -199,21 +200,72 @@ private slots:
         QCOMPARE(Image(form).Width(), 3);
     }
 
-    void dialogsOfferTheGivenTypesFirst()
+    // The open dialogs show every picture first; then the given entries, as
+    // in the save dialog, then the added ones.
+    void dialogsOfferTheGivenTypes()
     {
         TMainForm form;
         for (const char* name : {"dlg_open", "dlg_save", "dlg_open2"}) {
             auto& dialog = Control<QFileDialog>(form, name); // fails unless it is there
             const QStringList filters = dialog.nameFilters();
-            QCOMPARE(filters.first(), QStringLiteral("Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
-                                                     "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"));
-            QCOMPARE(filters.at(6), QStringLiteral("Metadateien (*.wmf) (*.wmf)"));
-            QCOMPARE(filters.at(7), QStringLiteral("PNG-Grafikdatei (*.png) (*.png)"));
+            const bool opens = dialog.acceptMode() == QFileDialog::AcceptOpen;
+            const qsizetype given = opens ? 1 : 0;
+            if (opens) {
+                QVERIFY(filters.first().startsWith(QStringLiteral(
+                    "Alle Bilddateien (*.bmp;*.dib;*.rle;*.png;*.jpg;*.jpeg;*.gif;*.tif;")));
+                // The dialog shows the entry without its second pattern list.
+                QVERIFY(filters.first().startsWith(dialog.selectedNameFilter() + u' '));
+            }
+            QCOMPARE(filters.at(given),
+                     QStringLiteral("Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
+                                    "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"));
+            QCOMPARE(filters.at(given + 6), QStringLiteral("Metadateien (*.wmf) (*.wmf)"));
+            QCOMPARE(filters.at(given + 7), QStringLiteral("PNG-Grafikdatei (*.png) (*.png)"));
             QCOMPARE(filters.last(), QStringLiteral("Alle Dateien (*)"));
             QCOMPARE(dialog.defaultSuffix(), QStringLiteral("bmp"));
         }
         QCOMPARE(Control<QFileDialog>(form, "dlg_save").acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(Control<QFileDialog>(form, "dlg_open").fileMode(), QFileDialog::ExistingFile);
+    }
+
+    // A name typed without extension takes the chosen entry's, and the file
+    // is written in that format.
+    void nameWithoutExtensionTakesTheEntrys_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("PNG") << "PNG-Grafikdatei (*.png) (*.png)"
+                             << "ohne.png" << QByteArray("\x89PNG");
+        QTest::newRow("JPEG") << "JPEG-Grafikdatei (*.jpg) (*.jpg)"
+                              << "ohne.jpg" << QByteArray("\xFF\xD8");
+        QTest::newRow("all files") << "Alle Dateien (*)"
+                                   << "ohne.bmp" << QByteArray("BM");
+    }
+    void nameWithoutExtensionTakesTheEntrys()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, signature);
+        TMainForm form;
+        WritePicture(Path("source.png"), 3, 2, Diagonal);
+        Open(form, Path("source.png"));
+        const ModalDriver::Step choose = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            auto& types = Control<QComboBox>(*dialog, "fileTypeCombo");
+            // The box lists the entries in order, without their pattern lists.
+            const int index = int(dialog->nameFilters().indexOf(entry));
+            if (index < 0)
+                dialog->reject(); // fail without leaving the dialog open
+            QVERIFY2(index >= 0, qPrintable(entry));
+            types.setCurrentIndex(index);
+            emit types.activated(index); // as a choice of the user's
+            emit types.textActivated(types.itemText(index));
+            ChooseFile(Path("ohne"))(w);
+        };
+        QVERIFY(Press(form, "btn_save", {choose}));
+        QVERIFY(ReadAll(Path(written)).startsWith(signature));
     }
 };
 

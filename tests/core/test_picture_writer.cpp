@@ -69,11 +69,11 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<QList<TColor32>>("pixels"); // top row first
         QTest::addColumn<QByteArray>("pixelBytes");  // as the file must hold them
-        QTest::newRow("3x2 under .jpg")
-            << "a.jpg" << 3 << 2 << QList<TColor32>{0xFF000001, 0xFF000002, 0xFF000003,
-                                                    0x00000004, 0x00000005, 0x80000006}
-            << Fixture::Le32(
-                   {0x00000004, 0x00000005, 0x80000006, 0xFF000001, 0xFF000002, 0xFF000003});
+        QTest::newRow("3x2") << "a.bmp" << 3 << 2
+                             << QList<TColor32>{0xFF000001, 0xFF000002, 0xFF000003,
+                                                0x00000004, 0x00000005, 0x80000006}
+                             << Fixture::Le32({0x00000004, 0x00000005, 0x80000006, 0xFF000001,
+                                               0xFF000002, 0xFF000003});
         QTest::newRow("1x1 alpha kept")
             << "b.bmp" << 1 << 1 << QList<TColor32>{0x80112233} << QByteArray::fromHex("33221180");
         QTest::newRow("1x2 bottom row first")
@@ -81,9 +81,8 @@ private slots:
             << Fixture::Le32({0xFFBBBBBB, 0xFFAAAAAA});
         QTest::newRow("no extension")
             << "noext" << 1 << 1 << QList<TColor32>{0x01020304} << Fixture::Le32({0x01020304});
-        for (const char* name : {"d.dib", "e.rle", "f.tif", "g.emf", "h.wmf", "i.jpeg"})
-            QTest::newRow(name) << name << 1 << 1 << QList<TColor32>{0x00FF0000}
-                                << Fixture::Le32({0x00FF0000});
+        QTest::newRow("device-independent bitmap")
+            << "d.dib" << 1 << 1 << QList<TColor32>{0x00FF0000} << Fixture::Le32({0x00FF0000});
     }
 
     void bmpFile()
@@ -200,17 +199,79 @@ private slots:
         QVERIFY(loaded.SamePixels(FromPixels(3, 1, {0xFFFFFFFF, 0xFF80FF80, 0xFF0000FF})));
     }
 
-    void iconIsRefused()
+    // An extension nothing here can write is refused in German, naming it,
+    // and nothing is written.
+    void unwritableExtensionIsRefused_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("icon") << "x.ico"
+                              << "ico";
+        QTest::newRow("icon, capitals") << "y.ICO"
+                                        << "ico";
+        QTest::newRow("metafile") << "m.wmf"
+                                  << "wmf";
+        QTest::newRow("enhanced metafile") << "e.emf"
+                                           << "emf";
+        QTest::newRow("GIF") << "g.gif"
+                             << "gif";
+        QTest::newRow("anything else") << "t.txt"
+                                       << "txt";
+    }
+    void unwritableExtensionIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
         const TBitmap32 b = FromPixels(1, 1, {0xFF000000});
-        for (const QString name : {"x.ico", "y.ICO"}) {
-            try {
-                b.SaveToFile(Path(name));
-                QFAIL("saving as an icon must fail");
-            } catch (const PictureError& e) {
-                QCOMPARE(e.message(), "Das Bild kann nicht in ein Symbol umgewandelt werden.");
-            }
-            QVERIFY(!QFile::exists(Path(name)));
+        try {
+            b.SaveToFile(Path(name));
+            QFAIL("an unwritable extension must fail");
+        } catch (const PictureError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Bilder mit der Endung „.%1“ kann Farbkorn Studio "
+                                                 "nicht schreiben. Möglich sind .bmp, .png, .jpg, "
+                                                 ".jpeg, .tif, .tiff und .webp.")
+                                      .arg(extension));
+        }
+        QVERIFY(!QFile::exists(Path(name)));
+    }
+
+    // Each name gets the format it asks for: its signature, and the pixels
+    // back (JPEG within its loss).
+    void formatFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("bmp") << "f.bmp" << QByteArray("BM") << true;
+        QTest::newRow("no extension") << "plain" << QByteArray("BM") << true;
+        QTest::newRow("png") << "f.png" << QByteArray("\x89PNG") << true;
+        QTest::newRow("jpg") << "f.jpg" << QByteArray("\xFF\xD8") << false;
+        QTest::newRow("jpeg") << "f.JPEG" << QByteArray("\xFF\xD8") << false;
+        QTest::newRow("tif") << "f.tif" << QByteArray("II*") << true;
+        QTest::newRow("tiff") << "f.tiff" << QByteArray("II*") << true;
+        QTest::newRow("webp, lossless") << "f.webp" << QByteArray("RIFF") << true;
+    }
+    void formatFollowsTheExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, exact);
+        TBitmap32 b(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                b.SetPixelS(x, y, x < 8 ? 0xFF3060A0 : 0xFFE0C020);
+        b.SaveToFile(Path(name));
+        QVERIFY(Fixture::ReadFile(Path(name)).startsWith(signature));
+        TBitmap32 loaded;
+        loaded.LoadFromFile(Path(name));
+        QCOMPARE(loaded.Width(), 16);
+        if (exact) {
+            QVERIFY(loaded.SamePixels(b));
+        } else {
+            const TColor32 p = loaded.PixelS(2, 2);
+            QVERIFY2(qAbs(RedOf(p) - 0x30) <= 3 && qAbs(GreenOf(p) - 0x60) <= 3 &&
+                         qAbs(BlueOf(p) - 0xA0) <= 3,
+                     qPrintable(QString::number(p, 16)));
         }
     }
 
@@ -222,7 +283,9 @@ private slots:
             QFAIL("saving into a missing folder must fail");
         } catch (const PictureError& e) {
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
-            QVERIFY2(e.message().contains("No such file or directory"), qPrintable(e.message()));
+            QVERIFY2(
+                e.message().contains(QStringLiteral("Die Datei oder der Ordner existiert nicht")),
+                qPrintable(e.message()));
         }
     }
 
