@@ -1,3 +1,4 @@
+#include "GermanTranslations.h"
 #include "MainForm.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
+    InstallGermanTranslations(app);
     TMainForm form;
     // Without a window manager a maximise request is never granted: start
     // with the whole screen's size so the window is usable either way.
