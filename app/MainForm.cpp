@@ -6,6 +6,7 @@
 #include "PictureDocument.h"
 #include "PictureReading.h"
 #include "SwatchChooser.h"
+#include "core/PictureMessages.h"
 #include "core/PixelKernels.h"
 #include "pages/AnalyzerPage.h"
 #include "pages/AntiEscapePage.h"
@@ -324,7 +325,7 @@ void TMainForm::btn_open_click()
         return;
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->BeforeOpening();
-    std::optional<QString> failure; // why, or empty for the fixed text alone
+    std::optional<QString> failure; // the file and the reason
     try {
         TBitmap32 picture;
         const ReadingOutcome outcome = ReadWithProgress(*m_runner, path, picture);
@@ -332,14 +333,14 @@ void TMainForm::btn_open_click()
             std::rethrow_exception(outcome.error);
         if (outcome.kind == ReadingOutcome::Kind::Read)
             m_document->Replace(std::move(picture), path);
-    } catch (const PictureRefused& error) {
+    } catch (const PictureError& error) {
         failure = error.message();
+    } catch (const std::bad_alloc&) {
+        failure = PictureMessages::OutOfMemory();
     } catch (const std::exception&) {
-        failure = QString();
+        failure = PictureMessages::Damaged(path);
     }
     if (failure) {
-        // Only a refused file says why (too big, no regular file): the
-        // readers' other texts are for diagnostics.
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
                         QStringLiteral("Fehler beim Öffnen der Datei!"), QMessageBox::Ok, this);
         box.setInformativeText(*failure);

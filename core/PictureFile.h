@@ -20,8 +20,8 @@ private:
     QString m_message;
 };
 
-// The file is refused for a reason the user can act on, which the text says
-// (unlike a damaged file, whose details are for diagnostics).
+// The file is refused before or instead of decoding: it is no regular file,
+// or the picture is too big.
 class PictureRefused : public PictureError
 {
 public:

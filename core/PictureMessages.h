@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QString>
 
-// Texts of PictureError. The window shows its own fixed text when opening
-// fails, with the reason only for a picture too big; so these matter mostly
-// for saving and for diagnostics.
+// Texts of PictureError, in German, each naming the file: the window shows
+// them under its fixed first line when opening fails, and when saving fails.
 namespace PictureMessages {
 
-inline QString UnknownFormat()
+inline QString UnknownFormat(const QString& path)
 {
-    return QStringLiteral("Unknown image format");
+    return QStringLiteral("Das Format der Datei „%1“ ist unbekannt oder wird nicht unterstützt.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString Empty(const QString& path)
+{
+    return QStringLiteral("Die Datei „%1“ ist leer.").arg(QDir::toNativeSeparators(path));
 }
 
 inline QString Damaged(const QString& path)
@@ -62,11 +67,6 @@ inline QString NotAFile(const QString& path)
 inline QString CannotOpen(const QString& path, const QString& reason)
 {
     return FileProblem(path, QStringLiteral("geöffnet"), reason);
-}
-
-inline QString CannotDecode(const QString& path, const QString& reason)
-{
-    return FileProblem(path, QStringLiteral("gelesen"), reason);
 }
 
 inline QString CannotCreate(const QString& path, const QString& reason)

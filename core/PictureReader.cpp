@@ -170,10 +170,12 @@ void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progre
     OpenRegularFile(file, path);
     if (progress)
         progress->fileSize = file.size();
+    if (file.size() == 0)
+        throw PictureError(PictureMessages::Empty(path));
     TBitmap32 loaded;
     try {
         if (!ReadInRounds(file, QFileInfo(path).suffix().toLower(), loaded))
-            throw PictureError(PictureMessages::UnknownFormat());
+            throw PictureError(PictureMessages::UnknownFormat(path));
     } catch (const PictureError&) {
         // A stopped reading fails wherever it was; that is no damage.
         if (progress && progress->stopRequested)

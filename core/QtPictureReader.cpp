@@ -147,7 +147,8 @@ void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
         image = WrapBitmap(out, reader.imageFormat());
     }
     if (!reader.read(&image))
-        throw PictureError(PictureMessages::CannotDecode(file.fileName(), reader.errorString()));
+        // The decoder's own words are English and technical.
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
     const QImage::Format decodedFormat = image.format();
     const bool inPlace = image.constBits() == reinterpret_cast<const uchar*>(out.Bits()) &&
                          image.size() == QSize(out.Width(), out.Height());

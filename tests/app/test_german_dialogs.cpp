@@ -40,10 +40,7 @@ class TestGermanDialogs : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(InstallGermanTranslations(*QCoreApplication::instance()));
-    }
+    void initTestCase() { QVERIFY(InstallGermanTranslations(*QCoreApplication::instance())); }
 
     void openAndSaveDialogsAreGerman()
     {

@@ -6,6 +6,7 @@
 #include "widgets/BitmapView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -82,6 +83,36 @@ private slots:
         QCOMPARE(Image(form).Width(), 3);
         QCOMPARE(Image(form).PixelS(1, 1), 0xFF0000FFu);
         QCOMPARE(list.Count(), 1); // the list belongs to the picture still shown
+    }
+
+    // Under the fixed first line the box names the file and says why.
+    void openErrorsSayWhatAndWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // %1: the file
+        const QByteArray png = Fixture::Png();
+        QTest::newRow("empty") << "leer.png" << QByteArray() << "Die Datei „%1“ ist leer.";
+        QTest::newRow("cut short") << "kurz.png" << png.left(png.size() - 20)
+                                   << "Die Datei „%1“ ist beschädigt oder unvollständig.";
+        QTest::newRow("unknown format")
+            << "text.png" << QByteArray("no picture, only text\n")
+            << "Das Format der Datei „%1“ ist unbekannt oder wird nicht unterstützt.";
+    }
+    void openErrorsSayWhatAndWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        TMainForm form;
+        QFile file(Path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        SeenBox box;
+        Open(form, file.fileName(), {Answer(&box)});
+        QCOMPARE(box.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
+        QCOMPARE(box.informative, reason.arg(QDir::toNativeSeparators(file.fileName())));
     }
 
     // A picture larger than a bitmap may be says so, and the picture shown

@@ -328,7 +328,7 @@ private slots:
             target.LoadFromFile(Store(name, file));
             QFAIL("a damaged file must not open");
         } catch (const PictureError& e) {
-            QVERIFY2(e.message() != "Unknown image format", qPrintable(e.message()));
+            QVERIFY2(!e.message().startsWith("Das Format der Datei"), qPrintable(e.message()));
         }
         QVERIFY(target.SamePixels(Sentinel()));
     }
@@ -336,21 +336,27 @@ private slots:
     void unknownFormat_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("text file") << "notes.txt";
-        QTest::newRow("metafile name, no decoder") << "picture.wmf";
-        QTest::newRow("empty file named .bmp") << "empty.bmp";
+        QTest::addColumn<QString>("message"); // %1: the file
+        const QString unknown =
+            QStringLiteral("Das Format der Datei „%1“ ist unbekannt oder wird nicht unterstützt.");
+        QTest::newRow("text file") << "notes.txt" << unknown;
+        QTest::newRow("metafile name, no decoder") << "picture.wmf" << unknown;
+        QTest::newRow("empty file named .bmp")
+            << "empty.bmp" << QStringLiteral("Die Datei „%1“ ist leer.");
     }
 
     void unknownFormat()
     {
         QFETCH(QString, name);
+        QFETCH(QString, message);
         TBitmap32 target = Sentinel();
+        const QString path = m_dir.filePath(name);
         try {
             const QByteArray text = name.startsWith("empty") ? "" : "Just some text, no picture.\n";
             target.LoadFromFile(Store(name, text));
             QFAIL("a text file must not open");
         } catch (const PictureError& e) {
-            QCOMPARE(e.message(), "Unknown image format");
+            QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(path)));
         }
         QVERIFY(target.SamePixels(Sentinel()));
     }
