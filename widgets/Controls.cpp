@@ -3,6 +3,7 @@
 #include "Palette.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -37,5 +38,11 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, QRect geometry, int min
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     spin->setGeometry(geometry);
+    // The arrows are drawn in the text colour: on a panel with white text
+    // they would vanish on their light buttons.
+    QPalette palette = spin->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    spin->setPalette(palette);
     return spin;
 }

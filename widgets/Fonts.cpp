@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
@@ -14,12 +15,25 @@ QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize
     return font;
 }
 
+// The captions were laid out for Tahoma. Where the system has none, Wine's
+// metric-compatible Tahoma (Debian's fonts-wine) is loaded from its folder,
+// which fontconfig does not search; the condensed DejaVu is the last resort.
+bool EnsureTahoma()
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return true;
+    bool loaded = false;
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
+        loaded |= QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") +
+                                                    QLatin1String(file)) >= 0;
+    return loaded;
+}
+
 } // namespace
 
-// Where Tahoma is missing, the condensed DejaVu comes closest to its width,
-// so captions keep to the places laid out for them.
 QFont UiFont(int pixelSize, bool bold)
 {
+    [[maybe_unused]] static const bool tahoma = EnsureTahoma();
     return MakeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
                      QStringLiteral("DejaVu Sans")},
                     QFont::SansSerif, pixelSize, bold);

@@ -89,6 +89,8 @@ void AnalyzerPage::BuildBottom()
     const QFont bold = UiFont(11, true);
     NewLabel(bottom, "lbl_farben_name", {8, 0}, QStringLiteral("Farbanzahl:"), bold);
     lbl_farben_value = NewLabel(bottom, "lbl_farben_value", {80, 0}, QStringLiteral("0"), bold);
+    // Room for the largest count, 16,777,216 colours, to the column's edge.
+    lbl_farben_value->resize(bottom->width() - 80 - 8, lbl_farben_value->height());
     btn_markentf = NewButton(bottom, "btn_markentf", {8, 24, 169, 25},
                              QStringLiteral("Markierung entfernen"), ButtonFont());
     btn_farbtabelle = NewButton(bottom, "btn_farbtabelle", {8, 56, 169, 25},

@@ -21,9 +21,9 @@ MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
     QWidget* page = Panel();
     const QFont font = UiFont(11);
     NewLabel(page, "LblVersion", {24, 56}, QStringLiteral("Version 1.1.0.0"), font);
-    QPushButton* update = NewButton(page, "BtnUpdate", {24, 88, 145, 33},
+    QPushButton* update = NewButton(page, "BtnUpdate", {8, 88, 169, 33},
                                     QStringLiteral("Kelvorn (Web)"), ButtonFont());
-    QPushButton* tutorial = NewButton(page, "BtnTutorial", {24, 136, 145, 33},
+    QPushButton* tutorial = NewButton(page, "BtnTutorial", {8, 136, 169, 33},
                                       QStringLiteral("Farbkorn Tutorial (Web-PDF)"), ButtonFont());
     // Whether anything opens the address is not examined, as on the platform
     // the program comes from.
@@ -34,13 +34,13 @@ MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
 
     auto* config = new QGroupBox(QStringLiteral("Konfiguration"), page);
     config->setObjectName(QStringLiteral("Grp_Config"));
-    config->setGeometry(24, 200, 145, 161);
+    config->setGeometry(8, 200, 169, 161);
     config->setFont(font);
     MakeWhiteText(config);
 
     ProgressPanel = new QCheckBox(QStringLiteral("Fortschrittslaufbalken"), config);
     ProgressPanel->setObjectName(QLatin1String(Options::ProgressPanel.name));
-    ProgressPanel->setGeometry(16, 24, 121, 17);
+    ProgressPanel->setGeometry(16, 24, 145, 17);
     ProgressPanel->setChecked(Options::ProgressPanel.initial != 0);
     connect(ProgressPanel, &QCheckBox::toggled, this, &MiscPage::ProgressPanelClick);
     LblActRate =

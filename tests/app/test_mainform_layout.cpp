@@ -44,8 +44,8 @@ private slots:
         row("LblWeissgrenze", "pnl_blackwhite", {32, 48, 0, 0}, "Weißgrenze (0..255)");
         row("MakeSW", "pnl_blackwhite", {16, 104, 153, 33}, "Schwarzweiß machen");
         row("LblVersion", "pnl_misc", {24, 56, 0, 0}, "Version 1.1.0.0");
-        row("BtnTutorial", "pnl_misc", {24, 136, 145, 33}, "Farbkorn Tutorial (Web-PDF)");
-        row("ProgressPanel", "Grp_Config", {16, 24, 121, 17}, "Fortschrittslaufbalken");
+        row("BtnTutorial", "pnl_misc", {8, 136, 169, 33}, "Farbkorn Tutorial (Web-PDF)");
+        row("ProgressPanel", "Grp_Config", {16, 24, 145, 17}, "Fortschrittslaufbalken");
         row("LblActRate", "Grp_Config", {16, 48, 0, 0}, "Aktualisierungsrate");
         row("BtnLetMultiply", "pnl_multiply", {24, 72, 145, 33}, "Mit Bild multiplizieren");
     }
