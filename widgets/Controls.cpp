@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "NumberField.h"
 #include "Palette.h"
 
 #include <QLabel>
@@ -33,7 +34,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, QRect geometry, const 
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum,
                       int value)
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new NumberField(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(minimum, maximum);
     spin->setValue(value);

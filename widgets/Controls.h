@@ -15,5 +15,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, QPoint position, const QStri
                  const QFont& font);
 QPushButton* NewButton(QWidget* parent, const char* name, QRect geometry, const QString& caption,
                        const QFont& font);
+// A NumberField: free typing, brought into range when the field is left.
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum,
                       int value);

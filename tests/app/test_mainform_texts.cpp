@@ -37,8 +37,7 @@ Fit FitOf(QWidget& widget)
         if (!label->pixmap().isNull())
             return {};
         // A label may not reach beyond the panel it lies on.
-        const int room =
-            std::min(label->width(), label->parentWidget()->width() - label->x());
+        const int room = std::min(label->width(), label->parentWidget()->width() - label->x());
         return {label->fontMetrics().horizontalAdvance(label->text()), room};
     }
     if (auto* group = qobject_cast<QGroupBox*>(&widget))
