@@ -27,8 +27,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -52,6 +54,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Farbkorn Studio"));
     setFont(UiFont(11));
     MakeBlack(this);
+    setAcceptDrops(true);
 
     BuildFrame();
     BuildViews();
@@ -131,6 +134,18 @@ void TMainForm::BuildFileButtons()
     connect(btn_open, &QPushButton::clicked, this, &TMainForm::btn_open_click);
     connect(btn_save, &QPushButton::clicked, this, &TMainForm::btn_save_click);
     connect(btn_exit, &QPushButton::clicked, this, &TMainForm::close);
+    // The desktop's keys; a locked button ignores its key as it ignores a click.
+    const std::pair<QPushButton*, QKeySequence> keys[] = {
+        {btn_open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {btn_save, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {btn_exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [button, key] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        button->setToolTip(button->text() + QStringLiteral(" (") +
+                           key.toString(QKeySequence::NativeText) + u')');
+    }
     dlg_open = NewPictureOpenDialog(this, "dlg_open");
     dlg_save = NewPictureSaveDialog(this, "dlg_save");
     // "Beenden" stays unlocked, so the window can always close.
@@ -321,8 +336,20 @@ void TMainForm::btn_open_click()
     if (!MaySetPictureAside())
         return;
     const QString path = ExecFileDialog(dlg_open);
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        ReadPicture(path);
+}
+
+void TMainForm::OpenPicture(const QString& path)
+{
+    if (m_runner->Busy() || !MaySetPictureAside())
         return;
+    ReadPicture(path);
+}
+
+// What "Bild öffnen" does once a file is chosen.
+void TMainForm::ReadPicture(const QString& path)
+{
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->BeforeOpening();
     std::optional<QString> failure; // the file and the reason
@@ -437,4 +464,33 @@ void TMainForm::SaveSettings()
         store.close();
     }
     m_chooser->SaveConfiguration();
+}
+
+// The first local file dropped opens as through "Bild öffnen"; nothing is
+// taken while the controls are locked.
+static QString DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_runner->Busy() && !DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (m_runner->Busy() || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened after the drop has ended, so the dragging program is not held
+    // up by the questions and the reading.
+    QTimer::singleShot(0, this, [this, path] { OpenPicture(path); });
 }

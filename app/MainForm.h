@@ -29,6 +29,11 @@ public:
     PictureDocument& Document() { return *m_document; }
     PassRunner& Runner() { return *m_runner; }
 
+    // Opens path as "Bild öffnen" does once a file is chosen (the question
+    // about a changed picture, the same error box); for the command line and
+    // dropped files. Does nothing while the controls are locked.
+    void OpenPicture(const QString& path);
+
     // The colour census, brought up to date; the colour chooser calls it.
     void AnalyzeColors();
     const ColorListModel& ColorList() const;
@@ -42,6 +47,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildFrame();
@@ -57,6 +64,7 @@ private:
 
     void btn_open_click();
     void btn_save_click();
+    void ReadPicture(const QString& path);
     bool SaveThroughDialog();
     bool MaySetPictureAside();
     void PictureReplaced();
