@@ -20,31 +20,35 @@ struct BmpHeader
     bool topDown = false;
     int bitCount = 0;
     quint32 compression = 0;
+    bool os2 = false;               // OS/2 headers: 12, 16..39 or 64 bytes
     std::array<quint32, 4> masks{}; // red, green, blue, alpha
     bool hasAlphaMask = false;      // 56-, 108- and 124-byte info headers have one
-    qint64 headersEnd = 0;          // first byte after headers and masks
+    quint32 colorsUsed = 0;         // 0: as many as the depth allows
+    int paletteEntryBytes = 4;      // 3 in OS/2 1.x files
+    qint64 headersEnd = 0;          // first byte after headers and masks: the palette
 };
 
 inline constexpr quint32 kBmpRgb = 0;
+inline constexpr quint32 kBmpRle8 = 1;
+inline constexpr quint32 kBmpRle4 = 2;
 inline constexpr quint32 kBmpBitFields = 3;
 
+// The longest info header read; longer ones are of no known kind.
+inline constexpr quint32 kBmpMaxInfoSize = 4095;
+
 // Enough leading bytes for the longest info header plus its masks.
-inline constexpr qint64 kBmpHeadBytes = 14 + 4095 + 12;
+inline constexpr qint64 kBmpHeadBytes = 14 + kBmpMaxInfoSize + 12;
 
 bool HasBmpSignature(QByteArrayView head);
 
-// The headers of a BMP whose info header is at least 40 bytes long, or
-// nothing when head is no such BMP.
+// The headers of a BMP, or nothing when head is no BMP or ends inside
+// its headers. The kind of pixel data is not judged here.
 std::optional<BmpHeader> ParseBmpHeader(QByteArrayView head);
 
-// Where the pixel data of an uncompressed BMP ends; nothing for
-// run-length data, whose length the header cannot tell.
-std::optional<qint64> BmpDeclaredEnd(const BmpHeader& header);
-
-// Our own reader for 24- and 32-bit uncompressed and bit-field BMPs.
-// Returns false for every other kind of BMP, which the general reader then
-// gets; throws PictureError when the file is one of ours but damaged.
-bool ReadOwnBmp(QFile& file, QByteArrayView head, TBitmap32& out);
+// Our own reader, for every BMP: head holds the file's first bytes and
+// starts with the BMP signature. Throws PictureError when the file is
+// damaged or of a kind no reader here knows; no BMP goes to Qt's reader.
+void ReadBmp(QFile& file, QByteArrayView head, TBitmap32& out);
 
 // The 122-byte file and version-4 info header written in front of the pixels.
 QByteArray BmpFileHeader(int width, int height);

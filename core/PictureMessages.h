@@ -24,6 +24,14 @@ inline QString Damaged(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+// A BMP of a depth or compression that no reader here knows.
+inline QString UnknownBmpKind(const QString& path)
+{
+    return QStringLiteral("Die Datei „%1“ ist eine BMP-Datei einer Art, die nicht gelesen "
+                          "werden kann.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 inline QString TooLarge(qint64 width, qint64 height)
 {
     return QStringLiteral("Das Bild ist zu groß oder hat eine ungültige Größe (%1 × %2 Pixel).")

@@ -38,13 +38,14 @@ std::optional<Reader> ReaderForExtension(const QString& ext)
     return std::nullopt; // wmf and emf have no decoder here
 }
 
-// Plugin the general loader uses when it goes by the file name.
+// Plugin the general loader uses when it goes by the file name. BMPs are
+// never Qt's: every file with their signature went to our reader already.
 QByteArray PluginForExtension(const QString& ext)
 {
     if (ext == u"jpg" || ext == u"jpeg")
         return "jpeg";
-    if (ext == u"bmp" || ext == u"ico")
-        return ext.toLatin1();
+    if (ext == u"ico")
+        return "ico";
     if (ext == u"tif" || ext == u"tiff")
         return "tiff";
     return {};
@@ -86,8 +87,10 @@ bool TryReader(Reader reader, QFile& file, QByteArrayView head, TBitmap32& out)
 {
     if (!ContentFits(reader, head))
         return false;
-    if (reader == Reader::Bmp)
-        return ReadOwnBmp(file, head, out);
+    if (reader == Reader::Bmp) {
+        ReadBmp(file, head, out); // reads every kind of BMP or throws
+        return true;
+    }
     return ReadWithQt(file, PluginOf(reader), out);
 }
 

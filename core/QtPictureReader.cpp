@@ -2,7 +2,6 @@
 
 #include "AlphaRules.h"
 #include "Bitmap32.h"
-#include "BmpFormat.h"
 #include "IconMask.h"
 #include "MemoryBudget.h"
 #include "PictureFile.h"
@@ -22,23 +21,16 @@ namespace {
 
 QtAlphaRule RuleFor(const QByteArray& format)
 {
-    if (format == "bmp")
-        return QtAlphaRule::Opaque;
     if (format == "ico" || format == "cur")
         return QtAlphaRule::Icon;
     return QtAlphaRule::OverWhite;
 }
 
-// Qt's JPEG, GIF and BMP decoders hand back a grey- or black-filled picture
-// from a file cut short; the structure is checked first so that such a file
-// fails like any other damaged one.
-bool LooksComplete(QFile& file, const QByteArray& format, QByteArrayView head)
+// Qt's JPEG and GIF decoders hand back a grey-filled picture from a file
+// cut short; the structure is checked first so that such a file fails like
+// any other damaged one.
+bool LooksComplete(QFile& file, const QByteArray& format)
 {
-    if (format == "bmp") {
-        const auto header = ParseBmpHeader(head);
-        const auto end = header ? BmpDeclaredEnd(*header) : std::nullopt;
-        return !end || *end <= file.size();
-    }
     if (format != "jpeg" && format != "gif")
         return true;
     uchar* mapped = file.map(0, file.size());
@@ -116,7 +108,7 @@ void ApplyAlphaRule(QFile& file, TBitmap32& out, QtAlphaRule rule, QImage::Forma
 {
     if (rule == QtAlphaRule::Icon)
         ApplyIconMask(file, out);
-    else if (rule == QtAlphaRule::Opaque || decodedFormat == QImage::Format_RGB32)
+    else if (decodedFormat == QImage::Format_RGB32)
         MakeOpaque(out);
     else
         CompositeOverWhite(out);
@@ -166,13 +158,15 @@ bool ReadWithQt(QFile& file, const QByteArray& format, TBitmap32& out)
     QImageReader::setAllocationLimit(int(TBitmap32::kMaxPixels * 8 >> 20));
     if (!file.seek(0))
         return false;
-    const QByteArray head = file.peek(kBmpHeadBytes);
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(format.isEmpty());
     if (!reader.canRead())
         return false;
     const QByteArray chosen = reader.format(); // empty again once read
-    if (!LooksComplete(file, chosen, head))
+    // Our own reader reads every BMP exactly; Qt's would guess at some.
+    if (chosen == "bmp" || chosen == "dib")
+        return false;
+    if (!LooksComplete(file, chosen))
         throw PictureError(PictureMessages::Damaged(file.fileName()));
     if (!file.seek(0))
         throw PictureError(PictureMessages::Damaged(file.fileName()));

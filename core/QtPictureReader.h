@@ -9,7 +9,6 @@ class TBitmap32;
 enum class QtAlphaRule {
     OverWhite, // PNG, GIF, TIFF, WebP, ...: laid over opaque white paper
     Icon,      // ICO: the icon's mask decides where its alpha does not, see IconMask.h
-    Opaque,    // BMPs the general reader handles: always 255
 };
 
 // Reads a picture through Qt's image plugins. format names the plugin

@@ -34,6 +34,9 @@ inline QByteArray Le32(std::initializer_list<quint32> values)
 }
 
 // Pixels as they lie in the file: rows in file order, padding included.
+// A 12-byte info header is OS/2 1.x's, with 16-bit sizes and 3-byte palette
+// entries (the palette is given as the file holds it); headers shorter than
+// 40 bytes end after their last whole field.
 struct Bmp
 {
     quint32 infoSize = 40;
@@ -50,12 +53,21 @@ struct Bmp
         const bool masksInside = infoSize == 52 || infoSize == 56 || infoSize >= 108;
         QByteArray info(infoSize, '\0');
         Put32(info, 0, infoSize);
-        Put32(info, 4, quint32(width));
-        Put32(info, 8, quint32(height));
-        Put16(info, 12, 1);
-        Put16(info, 14, bitCount);
-        Put32(info, 16, compression);
-        Put32(info, 32, quint32(palette.size() / 4)); // colours used
+        if (infoSize == 12) {
+            Put16(info, 4, quint16(width));
+            Put16(info, 6, quint16(height));
+            Put16(info, 8, 1);
+            Put16(info, 10, bitCount);
+        } else {
+            Put32(info, 4, quint32(width));
+            Put32(info, 8, quint32(height));
+            Put16(info, 12, 1);
+            Put16(info, 14, bitCount);
+        }
+        if (infoSize >= 20)
+            Put32(info, 16, compression);
+        if (infoSize >= 36)
+            Put32(info, 32, quint32(palette.size() / 4)); // colours used
         QByteArray extra;
         if (compression == 3 && masksInside) {
             for (int i = 0; i < (infoSize >= 56 ? 4 : 3); ++i)

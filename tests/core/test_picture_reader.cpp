@@ -1,6 +1,7 @@
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
+#include "core/PictureMessages.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -59,6 +60,51 @@ QByteArray Cut(const QByteArray& bytes, qsizetype keep)
     return bytes.left(keep);
 }
 
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// What a pixel no palette entry and no run-length code gives becomes.
+constexpr TColor32 kUnset = 0xFF000000;
+
+// 4 x 4, 8 bits run-length: two of index 1, end of line, a move of one
+// right and one up, three indices as they are (padded), end of bitmap
+// with the top row never reached.
+QByteArray Rle8File()
+{
+    return Bmp{40,
+               4,
+               4,
+               8,
+               1,
+               {},
+               Words({0x111111, 0x222222, 0x333333}),
+               Hex("0201 0000 0002 0101 0003 02000100 0001")}
+        .Bytes();
+}
+
+// 8 x 2, 4 bits run-length: a run of three alternating indices, five
+// indices as they are (padded), end of bitmap in the bottom row.
+QByteArray Rle4File()
+{
+    return Bmp{40,
+               8,
+               2,
+               4,
+               2,
+               {},
+               Words({0, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}),
+               Hex("0312 0005 34567000 0001")}
+        .Bytes();
+}
+
+// 2 x 2, 8 bits, two palette entries for indices 0, 5, 1 and 255.
+QByteArray ShortPaletteFile()
+{
+    return Bmp{40, 2, 2, 8, 0, {}, Words({0x112233, 0x445566}), Hex("0105 0000 00ff 0000")}.Bytes();
+}
+
 } // namespace
 
 class TestPictureReader : public QObject
@@ -75,8 +121,8 @@ class TestPictureReader : public QObject
     }
 
 private slots:
-    // Handmade BMPs through our own reader (and the 8-bit one through the
-    // general reader). Pixels: file rows bottom-up unless the height is negative.
+    // Handmade BMPs of every kind through our own reader. Pixels: file rows
+    // bottom-up unless the height is negative.
     void bmpRules_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -140,17 +186,82 @@ private slots:
         QTest::newRow("bit fields, 124-byte header, 5-bit channels scaled")
             << Bmp{124, 1, 1, 32, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, Words({0xFC1F})}.Bytes()
             << 1 << 1 << Pixels{0xFFFF00FF};
-        QTest::newRow("8 bit through the general reader, alpha 255")
-            << Bmp{40,
-                   2,
-                   1,
-                   8,
-                   0,
-                   {},
-                   Words({0x00112233, 0x00445566}),
-                   QByteArray::fromHex("01000000")}
+        QTest::newRow("8 bit, alpha 255") << Bmp{40,
+                                                 2,
+                                                 1,
+                                                 8,
+                                                 0,
+                                                 {},
+                                                 Words({0x00112233, 0x00445566}),
+                                                 QByteArray::fromHex("01000000")}
+                                                 .Bytes()
+                                          << 2 << 1 << Pixels{0xFF445566, 0xFF112233};
+
+        // 16 bits and bit fields: an n-bit value v becomes v * 255 / (2^n - 1),
+        // rounded to nearest; below 24 bits alpha is always 255.
+        QTest::newRow("16 bit 5-5-5: 7FFF is white, the unused top bit ignored")
+            << Bmp{40, 2, 2, 16, 0, {}, {}, Hex("ff7f 1042 00fc e003")}.Bytes() << 2 << 2
+            << Pixels{0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF, 0xFF848484};
+        QTest::newRow("16 bit 5-6-5 bit fields")
+            << Bmp{40, 3, 1, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, {}, Hex("ffff 2004 0180 0000")}
                    .Bytes()
-            << 2 << 1 << Pixels{0xFF445566, 0xFF112233};
+            << 3 << 1 << Pixels{0xFFFFFFFF, 0xFF008600, 0xFF840008};
+        QTest::newRow("16 bit 4-4-4-4, 56-byte header: alpha 255 all the same")
+            << Bmp{56, 1, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, Hex("840f 0000")}.Bytes()
+            << 1 << 1 << Pixels{0xFFFF8844};
+        QTest::newRow("32 bit 10-10-10 bit fields rounded to nearest")
+            << Bmp{40, 1,
+                   1,  32,
+                   3,  {0x3FF00000, 0x000FFC00, 0x000003FF, 0},
+                   {}, Words({0x3FF80803})}
+                   .Bytes()
+            << 1 << 1 << Pixels{0xFFFF8001};
+
+        // Palettes: entries are opaque; an index beyond a short palette is
+        // opaque black.
+        const TColor32 red = 0xFFFF0000, green = 0xFF00FF00;
+        QTest::newRow("1 bit across a byte")
+            << Bmp{40, 9, 1, 1, 0, {}, Words({0xFF0000, 0x00FF00}), Hex("a580 0000")}.Bytes() << 9
+            << 1 << Pixels{green, red, green, red, red, green, red, green, green};
+        QTest::newRow("4 bit, short palette")
+            << Bmp{40, 3, 1, 4, 0, {}, Words({0x102030, 0x405060, 0x708090}), Hex("12f0 0000")}
+                   .Bytes()
+            << 3 << 1 << Pixels{0xFF405060, 0xFF708090, kUnset};
+        QTest::newRow("8 bit, short palette")
+            << ShortPaletteFile() << 2 << 2 << Pixels{0xFF112233, kUnset, 0xFF445566, kUnset};
+        QTest::newRow("8 bit, top-down")
+            << Bmp{40, 2, -2, 8, 0, {}, Words({0x112233, 0x445566}), Hex("0001 0000 0100 0000")}
+                   .Bytes()
+            << 2 << 2 << Pixels{0xFF112233, 0xFF445566, 0xFF445566, 0xFF112233};
+
+        // OS/2: 1.x has 16-bit sizes and 3-byte palette entries; 2.x headers
+        // of 16 to 64 bytes. Without a count the palette ends at the pixels.
+        QTest::newRow("OS/2 1.x, 1 bit")
+            << Bmp{12, 2, 2, 1, 0, {}, Hex("112233 665544"), Hex("40000000 80000000")}.Bytes() << 2
+            << 2 << Pixels{0xFF445566, 0xFF332211, 0xFF332211, 0xFF445566};
+        QTest::newRow("OS/2 1.x, 24 bit") << Bmp{12, 1, 1, 24, 0, {}, {}, Hex("112233 00")}.Bytes()
+                                          << 1 << 1 << Pixels{0xFF332211};
+        QTest::newRow("OS/2 2.x, 16-byte header, 8 bit")
+            << Bmp{16, 2, 1, 8, 0, {}, Words({0x112233, 0x445566}), Hex("0100 0000")}.Bytes() << 2
+            << 1 << Pixels{0xFF445566, 0xFF112233};
+        QTest::newRow("OS/2 2.x, 64-byte header, 4 bit")
+            << Bmp{64, 2, 1, 4, 0, {}, Words({0x112233, 0x445566}), Hex("1000 0000")}.Bytes() << 2
+            << 1 << Pixels{0xFF445566, 0xFF112233};
+
+        // Run-length data: pixels it never sets are opaque black.
+        const TColor32 a = 0xFF111111, b = 0xFF222222, c = 0xFF333333;
+        QTest::newRow("RLE8 with a move and an early end")
+            << Rle8File() << 4 << 4
+            << Pixels{kUnset, kUnset, kUnset, kUnset, kUnset, c, a,      b,
+                      kUnset, kUnset, kUnset, kUnset, b,      b, kUnset, kUnset};
+        QTest::newRow("RLE8 run past the row end is cut, last codes left out")
+            << Bmp{40, 2, 1, 8, 1, {}, Words({0x111111, 0x222222}), Hex("0301")}.Bytes() << 2 << 1
+            << Pixels{b, b};
+        QTest::newRow("RLE4") << Rle4File() << 8 << 2
+                              << Pixels{kUnset,     kUnset,     kUnset,     kUnset,
+                                        kUnset,     kUnset,     kUnset,     kUnset,
+                                        a,          b,          a,          c,
+                                        0xFF444444, 0xFF555555, 0xFF666666, 0xFF777777};
     }
 
     void bmpRules()
@@ -331,6 +442,85 @@ private slots:
             QVERIFY2(!e.message().startsWith("Das Format der Datei"), qPrintable(e.message()));
         }
         QVERIFY(target.SamePixels(Sentinel()));
+    }
+
+    // Every file with the BMP signature is ours: what we cannot read fails
+    // with our own text and never reaches another reader.
+    void bmpFailuresSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("damaged"); // else of a kind not read
+
+        const QByteArray palette = Words({0x111111, 0x222222});
+        QTest::newRow("OS/2 1.x, 16384 x 16384 in 326 bytes")
+            << Bmp{12, 16384, 16384, 1, 0, {}, Hex("000000 ffffff"), QByteArray(294, '\0')}.Bytes()
+            << true;
+        QTest::newRow("16 bit cut short")
+            << Cut(Bmp{40, 2, 2, 16, 0, {}, {}, QByteArray(8, '\x7f')}.Bytes(), 14 + 40 + 6)
+            << true;
+        QTest::newRow("4 bit cut short")
+            << Cut(Bmp{40, 3, 2, 4, 0, {}, palette, QByteArray(8, '\x01')}.Bytes(), 14 + 40 + 8 + 5)
+            << true;
+        QTest::newRow("RLE8 ends before the picture does")
+            << Bmp{40, 4, 4, 8, 1, {}, palette, Hex("0201 0000")}.Bytes() << true;
+        QTest::newRow("RLE8 cut inside its indices")
+            << Bmp{40, 4, 1, 8, 1, {}, palette, Hex("0005 0101")}.Bytes() << true;
+        QTest::newRow("RLE4 16384 x 16384 in four bytes")
+            << Bmp{40, 16384, 16384, 4, 2, {}, palette, Hex("0211 0000")}.Bytes() << true;
+        QTest::newRow("info header of 8 bytes")
+            << Bmp{40, 1, 1, 24, 0, {}, {}, Hex("00000000")}.Bytes().replace(14, 1, "\x08") << true;
+        QTest::newRow("signature and nothing else") << QByteArray("BM") << true;
+
+        QTest::newRow("RLE8 stored top-down")
+            << Bmp{40, 2, -1, 8, 1, {}, palette, Hex("0201 0001")}.Bytes() << false;
+        QTest::newRow("RLE8 on 4 bits")
+            << Bmp{40, 2, 1, 4, 1, {}, palette, Hex("0201 0001")}.Bytes() << false;
+        QTest::newRow("2 bits")
+            << Bmp{40, 4, 1, 2, 0, {}, Words({0, 0, 0, 0}), Hex("00000000")}.Bytes() << false;
+        QTest::newRow("JPEG inside")
+            << Bmp{40, 8, 8, 0, 4, {}, {}, Fixture::Jpeg()}.Bytes() << false;
+        QTest::newRow("OS/2 2.x compression 3 is not bit fields")
+            << Bmp{64, 8, 1, 1, 3, {}, {}, Hex("00000000")}.Bytes() << false;
+    }
+
+    void bmpFailuresSayWhy()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, damaged);
+        const QString path = Store("failing.bmp", file);
+        TBitmap32 target = Sentinel();
+        try {
+            target.LoadFromFile(path);
+            QFAIL("the file must not open");
+        } catch (const PictureError& e) {
+            QCOMPARE(e.message(), damaged ? PictureMessages::Damaged(path)
+                                          : PictureMessages::UnknownBmpKind(path));
+        }
+        QVERIFY(target.SamePixels(Sentinel()));
+    }
+
+    // Every pixel comes from the file or a rule, so a second reading of
+    // the same file gives the same pixels, all of them opaque (a pixel left
+    // as allocated would be transparent).
+    void sameBmpReadsTheSameTwice_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("RLE8") << Rle8File();
+        QTest::newRow("RLE4") << Rle4File();
+        QTest::newRow("short palette") << ShortPaletteFile();
+    }
+
+    void sameBmpReadsTheSameTwice()
+    {
+        QFETCH(QByteArray, file);
+        const QString path = Store("twice.bmp", file);
+        TBitmap32 first, second;
+        first.LoadFromFile(path);
+        second.LoadFromFile(path);
+        QVERIFY(!first.Empty());
+        QVERIFY(first.SamePixels(second));
+        for (const TColor32 p : first.Pixels())
+            QCOMPARE(AlphaOf(p), 255);
     }
 
     void unknownFormat_data()
