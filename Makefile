@@ -6,7 +6,7 @@ BIN    = $(BUILD)/app/farbkorn-studio
 # WERROR=ON turns compiler warnings into errors (CI builds that way).
 WERROR ?= OFF
 
-.PHONY: run test bench build deps configure format lint clean
+.PHONY: run test bench build deps configure format lint clean check-sanitize
 
 run: build
 	$(BIN)
@@ -18,6 +18,23 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFARBKORN_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target farbkorn-bench
 	build-bench/bench/farbkorn-bench
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (g++), leak detection included; scripts/lsan.supp would hold leaks of the
+# libraries below us. g++ 12's runtime misreads the thread-local blocks of
+# libraries loaded at run time (Qt's plugins and theirs) and its leak check
+# then crashes at exit; without intercepting __tls_get_addr it scans them as
+# the heap blocks they are.
+SANITIZER_ENV = \
+	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1
+
+check-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFARBKORN_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
+		ctest --output-on-failure -j $(JOBS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -38,4 +55,4 @@ lint: deps
 	scripts/check-layers.sh
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) build-bench build-sanitize
