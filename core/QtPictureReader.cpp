@@ -130,7 +130,8 @@ void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
         Allocate(out, size);
         image = WrapBitmap(out, reader.imageFormat());
     }
-    if (!reader.read(&image))
+    // Some decoders (MNG) report success for a damaged file with no picture.
+    if (!reader.read(&image) || image.isNull())
         throw PictureError(PictureMessages::CannotDecode(file.fileName(), reader.errorString()));
     const QImage::Format decodedFormat = image.format();
     const bool inPlace = image.constBits() == reinterpret_cast<const uchar*>(out.Bits()) &&
