@@ -51,7 +51,8 @@ class TestMainFormUnsaved : public QObject
 
     QString Grey(const QString& name = QStringLiteral("page.png"), int height = 6)
     {
-        return WritePicture(Path(name), 8, height, [](int x, int) { return x < 4 ? 0xFF202020 : 0xFFE0E0E0; });
+        return WritePicture(Path(name), 8, height,
+                            [](int x, int) { return x < 4 ? 0xFF202020 : 0xFFE0E0E0; });
     }
 
     // Opens a page and changes it with black and white.
@@ -99,9 +100,9 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("saveDialogAccepted");
         QTest::addColumn<bool>("closes");
-        for (const auto& [how, name] : {std::pair(CloseBy::Box, "close box"),
-                                        std::pair(CloseBy::Exit, "Beenden"),
-                                        std::pair(CloseBy::Escape, "Esc")}) {
+        for (const auto& [how, name] :
+             {std::pair(CloseBy::Box, "close box"), std::pair(CloseBy::Exit, "Beenden"),
+              std::pair(CloseBy::Escape, "Esc")}) {
             const QByteArray by(name);
             QTest::newRow(by + ", discard") << how << kDiscard << false << true;
             QTest::newRow(by + ", cancel") << how << kCancel << false << false;
@@ -156,7 +157,8 @@ private slots:
         QFETCH(bool, opens);
         TMainForm form;
         OpenChanged(form);
-        const QString other = WritePicture(Path("other.png"), 3, 3, [](int, int) { return 0xFF00FF00; });
+        const QString other =
+            WritePicture(Path("other.png"), 3, 3, [](int, int) { return 0xFF00FF00; });
         Dialogs dialogs{AnswerWith(answer)};
         if (opens)
             dialogs << ChooseFile(other);
