@@ -138,8 +138,9 @@ void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
         Allocate(out, size);
         image = WrapBitmap(out, reader.imageFormat());
     }
-    if (!reader.read(&image))
-        // The decoder's own words are English and technical.
+    // Some decoders (MNG) report success for a damaged file with no picture;
+    // the decoders' own words are English and technical.
+    if (!reader.read(&image) || image.isNull())
         throw PictureError(PictureMessages::Damaged(file.fileName()));
     const QImage::Format decodedFormat = image.format();
     const bool inPlace = image.constBits() == reinterpret_cast<const uchar*>(out.Bits()) &&

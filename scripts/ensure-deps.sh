@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need.
 # Does no apt work at all when everything is already there.
+#   scripts/ensure-deps.sh        the build, the tests, the sanitizer check
+#   scripts/ensure-deps.sh fuzz   those and clang with libFuzzer (make fuzz)
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,16 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-gtk-platformtheme
     libgl-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine qt6-translations-l10n
 )
+case "${1:-}" in
+'') ;;
+# libFuzzer and clang's sanitizer runtimes are in libclang-rt, which clang
+# only recommends; llvm-14 brings the symbolizer for readable crash stacks.
+fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+*)
+    echo "usage: $0 [fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

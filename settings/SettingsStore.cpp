@@ -22,6 +22,9 @@ QString SettingNames::ColorSave(int n)
 
 std::optional<std::int32_t> ParseInt32(const QString& text)
 {
+    // Qt parses the text as a C string, so a NUL would hide whatever follows.
+    if (text.contains(QChar(0)))
+        return std::nullopt;
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok || value < INT32_MIN || value > INT32_MAX)

@@ -10,11 +10,14 @@
 namespace {
 
 // Channels sitting in the low byte of 16-bit lanes: round(a * b / 255) for each. Every
-// value fits: a * b + 128 <= 65153 and t + (t >> 8) <= 65407.
-inline Words16 MultiplyLanes(Pixels8 a, Pixels8 b)
+// value fits: a * b + 128 <= 65153 and t + (t >> 8) <= 65407. Vectors pass by reference,
+// as in PixelKernels.h: clang refuses them by value between the AVX2 clone and a function
+// built without AVX, whose calling conventions differ.
+[[gnu::always_inline]] inline void MultiplyLanes(Words16& product, const Pixels8& a,
+                                                 const Pixels8& b)
 {
     const Words16 t = __builtin_bit_cast(Words16, a) * __builtin_bit_cast(Words16, b) + 128;
-    return (t + (t >> 8)) >> 8;
+    product = (t + (t >> 8)) >> 8;
 }
 
 // Eight pixels at a time: blue and red in one set of 16-bit lanes, green and alpha in the
@@ -28,8 +31,9 @@ PIXEL_ROW_KERNEL void MultiplyRow(TColor32* __restrict row, const TColor32* __re
         Pixels8 a, b;
         std::memcpy(&a, row + x, sizeof a);
         std::memcpy(&b, other + x, sizeof b);
-        const Words16 blueRed = MultiplyLanes(a & kLowBytes, b & kLowBytes);
-        const Words16 greenAlpha = MultiplyLanes(a >> 8 & kLowBytes, b >> 8 & kLowBytes);
+        Words16 blueRed, greenAlpha;
+        MultiplyLanes(blueRed, a & kLowBytes, b & kLowBytes);
+        MultiplyLanes(greenAlpha, a >> 8 & kLowBytes, b >> 8 & kLowBytes);
         const Pixels8 product = __builtin_bit_cast(Pixels8, blueRed) |
                                 __builtin_bit_cast(Pixels8, greenAlpha) << 8 | 0xFF000000u;
         std::memcpy(row + x, &product, sizeof product);

@@ -16,7 +16,6 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <functional>
-#include <source_location>
 #include <type_traits>
 
 class BitmapView;
@@ -35,7 +34,24 @@ inline PassSource& Passes(TMainForm& form)
 }
 
 // Where a check was made: the caller's line, so a failure points at the test.
-using Where = std::source_location;
+// The builtins behind std::source_location, since clang 14 cannot compile
+// that with the libstdc++ of Debian 12; a default argument gets the caller's.
+class Where
+{
+public:
+    static constexpr Where current(const char* file = __builtin_FILE(),
+                                   unsigned line = __builtin_LINE())
+    {
+        return Where(file, line);
+    }
+    constexpr const char* file_name() const { return m_file; }
+    constexpr unsigned line() const { return m_line; }
+
+private:
+    constexpr Where(const char* file, unsigned line) : m_file(file), m_line(line) {}
+    const char* m_file;
+    unsigned m_line;
+};
 
 // Records a failed check: a test failure while a Qt Test function runs (the
 // test goes on, as after QTest::qFail), otherwise a warning on stderr.

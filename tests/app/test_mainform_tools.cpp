@@ -92,10 +92,13 @@ QList<std::pair<QString, ToolCase>> ToolCases()
         {"UpBtn", AntiLineDirection::Up},
         {"LeftUpBtn", AntiLineDirection::LeftUp},
     };
+    // The direction is copied by name: clang 14 cannot capture a structured binding.
     for (const auto& [button, direction] : arrows)
-        cases.append({button,
-                      {"BtnToolAL", Swatches({{"ColorAntiLine", clBlack}}), button,
-                       [=](TBitmap32& b) { AntiLineStep(b, black, direction); }, false}});
+        cases.append(
+            {button,
+             {"BtnToolAL", Swatches({{"ColorAntiLine", clBlack}}), button,
+              [=, direction = direction](TBitmap32& b) { AntiLineStep(b, black, direction); },
+              false}});
     return cases;
 }
 

@@ -426,6 +426,10 @@ private slots:
         QTest::newRow("TIFF cut in its directory") << "b.tif" << Cut(tiff, 40);
         QTest::newRow("TIFF 100000 x 100000")
             << "c.tif" << Fixture::Tiff(100000, 100000, QByteArray::fromHex("102030405060"));
+
+        // Qt's MNG decoder reports success with no picture for this one.
+        QTest::newRow("MNG with a damaged chunk")
+            << "a.mng" << QByteArray::fromHex("8a4d4e470d0a1a0a00000000000000180000000000000000");
     }
 
     // Each file is recognised by a reader, so the error is that reader's

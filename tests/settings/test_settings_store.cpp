@@ -97,6 +97,8 @@ private slots:
         QTest::newRow("dword max") << QByteArray("4294967295") << false << 0;
         QTest::newRow("text") << QByteArray("zehn") << false << 0;
         QTest::newRow("trailing junk") << QByteArray("12abc") << false << 0;
+        // The file's escape \0 is a NUL character, which ends a C string.
+        QTest::newRow("junk after a NUL") << QByteArray("12\\0abc") << false << 0;
         QTest::newRow("fraction") << QByteArray("1.5") << false << 0;
         QTest::newRow("empty") << QByteArray("") << false << 0;
         QTest::newRow("list") << QByteArray("1, 2") << false << 0;
