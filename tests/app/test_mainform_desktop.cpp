@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(Image(form).Width(), 4);
         QCOMPARE(form.Document().Path(), m_dir.filePath("given.png"));
         SeenBox box;
-        QVERIFY(WithDialogs({Answer(&box)},
-                            [&] { form.OpenPicture(m_dir.filePath("missing.png")); }));
+        QVERIFY(
+            WithDialogs({Answer(&box)}, [&] { form.OpenPicture(m_dir.filePath("missing.png")); }));
         QCOMPARE(box.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
         QCOMPARE(Image(form).Width(), 4);
     }
@@ -95,9 +95,8 @@ private slots:
         form.show();
         const QString picture = Picture("later.png", 7);
         bool taken = true;
-        Passes(form).RunPass(PassVariants::BlackWhite, 1, [&](int, int) {
-            taken = Drop(form, {QUrl::fromLocalFile(picture)});
-        });
+        Passes(form).RunPass(PassVariants::BlackWhite, 1,
+                             [&](int, int) { taken = Drop(form, {QUrl::fromLocalFile(picture)}); });
         QVERIFY(!taken);
     }
 
@@ -107,12 +106,14 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QString dialog;
-        QVERIFY(WithDialogs({Cancel(&dialog)}, [&] { QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier); }));
+        QVERIFY(WithDialogs({Cancel(&dialog)},
+                            [&] { QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier); }));
         QCOMPARE(dialog, QStringLiteral("dlg_open"));
         QVERIFY(Open(form, Picture("keys.png", 3)));
         form.activateWindow(); // back from the dialog
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QVERIFY(WithDialogs({Cancel(&dialog)}, [&] { QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier); }));
+        QVERIFY(WithDialogs({Cancel(&dialog)},
+                            [&] { QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier); }));
         QCOMPARE(dialog, QStringLiteral("dlg_save"));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -125,9 +126,12 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("open") << "btn_open" << "Bild öffnen (%1)";
-        QTest::newRow("save") << "btn_save" << "Bild speichern (%1)";
-        QTest::newRow("exit") << "btn_exit" << "Beenden (%1)";
+        QTest::newRow("open") << "btn_open"
+                              << "Bild öffnen (%1)";
+        QTest::newRow("save") << "btn_save"
+                              << "Bild speichern (%1)";
+        QTest::newRow("exit") << "btn_exit"
+                              << "Beenden (%1)";
     }
     void tooltipsNameTheKeys()
     {

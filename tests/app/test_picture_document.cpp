@@ -101,6 +101,9 @@ private slots:
     // before anything changes, and says why.
     void pictureWithoutRoomForItsFrameLeavesTheOldOne()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("an address-space limit does not mix with the sanitizer's shadow memory");
+#endif
         PictureDocument document;
         document.Open(WriteFlat(Path("small.bmp"), 2, 2, 0xFF445566));
         const int side = 2048; // 16 MiB of pixels

@@ -601,6 +601,9 @@ private slots:
     // is refused before decoding, naming both figures.
     void pictureBeyondTheMemoryLeftIsRefused()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("an address-space limit does not mix with the sanitizer's shadow memory");
+#endif
         const QString path = m_dir.filePath("huge-mono.png");
         {
             QImage mono(16384, 16384, QImage::Format_Mono);
