@@ -17,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The head as the picture reader hands it over: at most kBmpHeadBytes.
     const QByteArrayView head = bytes.first(qMin<qsizetype>(bytes.size(), kBmpHeadBytes));
+    if (!HasBmpSignature(head))
+        return 0; // the reader is only ever handed files that start with "BM"
     TBitmap32 out;
     try {
-        if (ReadOwnBmp(file, head, out) && out.Empty())
+        ReadBmp(file, head, out);
+        if (out.Empty())
             __builtin_trap(); // a picture read is never empty
     } catch (const PictureError&) {
     }
