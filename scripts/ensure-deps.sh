@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-gtk-platformtheme
-    libgl-dev fonts-dejavu-core fonts-dejavu-extra
+    libgl-dev liblz4-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
