@@ -162,12 +162,15 @@ void PassRunner::FollowBackground(double done, int viewHeight)
     m_marker->show();
 }
 
-void PassRunner::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)
+void PassRunner::RunToolPass(const QString& step, const PassVariant& variant, int rowCount,
+                             const ToolRowWork& work)
 {
+    m_document.BeginStep(step);
     RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
         if (work(yBegin, yEnd) > 0)
             m_document.RowsWritten(yBegin, yEnd - 1);
     });
+    m_document.EndStep();
 }
 
 // The first row after the next refresh point at or after row, or the end.

@@ -1,0 +1,221 @@
+#include "PictureHistory.h"
+
+#include "core/PixelDelta.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+// One step: its name, the state it leads to, and its delta, unpacked until
+// the packing thread is done with it.
+struct PictureHistory::Step
+{
+    QString name;
+    std::uint64_t stateAfter = 0;
+    std::size_t count = 0;
+    std::unique_ptr<TColor32[]> unpacked; // freed on the GUI thread once packed
+    PackedDelta packed;                   // written by the packing thread before `ready`
+    std::atomic<bool> ready{false};
+    std::atomic<bool> dropped{false}; // nobody needs it packed any more
+};
+
+namespace {
+
+constexpr std::uint64_t kMaxBudget = std::uint64_t(4) << 30;
+
+// Packing runs on a thread of its own, one step after the other, so the GUI
+// thread never waits for it.
+QThreadPool& PackingPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+std::uint64_t PictureHistory::DefaultBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kMaxBudget;
+    return std::min(kMaxBudget, std::uint64_t(pages) * std::uint64_t(pageSize) / 4);
+}
+
+PictureHistory::PictureHistory(std::uint64_t budget)
+    : m_budget(budget), m_baseState(0), m_nextState(1)
+{}
+
+PictureHistory::~PictureHistory()
+{
+    Clear();
+}
+
+void PictureHistory::Clear()
+{
+    for (const auto& step : m_steps)
+        step->dropped = true;
+    m_steps.clear();
+    m_applied = 0;
+    m_baseState = m_nextState++;
+    m_before.reset();
+    m_beforeCount = 0;
+}
+
+void PictureHistory::Begin(const TBitmap32& picture)
+{
+    m_before.reset();
+    const std::size_t count = picture.PixelCount();
+    if (count * sizeof(TColor32) > m_budget) {
+        Clear();
+        return;
+    }
+    m_before.reset(new (std::nothrow) TColor32[count]);
+    if (!m_before) {
+        Clear();
+        return;
+    }
+    std::copy_n(picture.Bits(), count, m_before.get());
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+}
+
+void PictureHistory::End(const TBitmap32& picture, const QString& name)
+{
+    if (!m_before)
+        return;
+    if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+        Clear();
+        return;
+    }
+    XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
+
+    for (std::size_t i = m_applied; i < m_steps.size(); ++i)
+        m_steps[i]->dropped = true;
+    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_applied), m_steps.end());
+
+    auto step = std::make_shared<Step>();
+    step->name = name;
+    step->stateAfter = m_nextState++;
+    step->count = m_beforeCount;
+    step->unpacked = std::move(m_before);
+    m_beforeCount = 0;
+    m_steps.push_back(step);
+    m_applied = m_steps.size();
+
+    PackingPool().start([step] {
+        if (step->dropped)
+            return;
+        step->packed = PackedDelta(step->unpacked.get(), step->count);
+        step->ready.store(true, std::memory_order_release);
+    });
+    KeepToBudget();
+}
+
+void PictureHistory::Abandon()
+{
+    m_before.reset();
+    m_beforeCount = 0;
+}
+
+QString PictureHistory::UndoName() const
+{
+    return CanUndo() ? m_steps[m_applied - 1]->name : QString();
+}
+
+QString PictureHistory::RedoName() const
+{
+    return CanRedo() ? m_steps[m_applied]->name : QString();
+}
+
+void PictureHistory::Undo(TBitmap32& picture)
+{
+    if (!CanUndo())
+        return;
+    Apply(*m_steps[m_applied - 1], picture);
+    --m_applied;
+}
+
+void PictureHistory::Redo(TBitmap32& picture)
+{
+    if (!CanRedo())
+        return;
+    Apply(*m_steps[m_applied], picture);
+    ++m_applied;
+}
+
+// The same XOR leads either way.
+void PictureHistory::Apply(Step& step, TBitmap32& picture)
+{
+    Settle();
+    if (picture.PixelCount() != step.count)
+        return;
+    if (step.ready.load(std::memory_order_acquire))
+        step.packed.ApplyTo(picture.Bits());
+    else
+        XorPixels(picture.Bits(), step.unpacked.get(), step.count);
+}
+
+std::uint64_t PictureHistory::State() const
+{
+    return m_applied > 0 ? m_steps[m_applied - 1]->stateAfter : m_baseState;
+}
+
+// Steps packed since the last look give their unpacked delta back.
+void PictureHistory::Settle()
+{
+    for (const auto& step : m_steps)
+        if (step->unpacked && step->ready.load(std::memory_order_acquire))
+            step->unpacked.reset();
+}
+
+std::uint64_t PictureHistory::Bytes() const
+{
+    std::uint64_t bytes = 0;
+    for (const auto& step : m_steps)
+        bytes += step->ready.load(std::memory_order_acquire)
+                     ? step->packed.Bytes()
+                     : std::uint64_t(step->count) * sizeof(TColor32);
+    return bytes;
+}
+
+// The oldest steps go first. Steps not undone can only go all together,
+// since each starts where the one before ended; a single step over the
+// budget, once packed, empties the history.
+void PictureHistory::KeepToBudget()
+{
+    Settle();
+    while (Bytes() > m_budget && !m_steps.empty()) {
+        if (m_steps.size() == 1) {
+            if (!m_steps.front()->ready.load(std::memory_order_acquire))
+                return; // it may still pack small enough
+            Clear();
+            return;
+        }
+        if (m_applied == 0) {
+            for (const auto& step : m_steps)
+                step->dropped = true;
+            m_steps.clear();
+            continue;
+        }
+        m_baseState = m_steps.front()->stateAfter;
+        m_steps.front()->dropped = true;
+        m_steps.pop_front();
+        --m_applied;
+    }
+}
+
+void PictureHistory::WaitForPacking()
+{
+    for (const auto& step : m_steps)
+        while (!step->ready.load(std::memory_order_acquire) && !step->dropped)
+            std::this_thread::yield();
+    KeepToBudget();
+}

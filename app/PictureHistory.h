@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+// Undo and redo of the steps that wrote pixels, apart from any widget. A step
+// keeps the XOR of the picture before and after it, packed in the background
+// (PackedDelta), so it costs about what changed; undo and redo both XOR it
+// back in. Recording never fails the action: without memory for it the
+// history is emptied instead.
+class PictureHistory
+{
+public:
+    // A quarter of the physical memory, at most 4 GiB.
+    static std::uint64_t DefaultBudget();
+
+    explicit PictureHistory(std::uint64_t budget = DefaultBudget());
+    ~PictureHistory();
+    PictureHistory(const PictureHistory&) = delete;
+    PictureHistory& operator=(const PictureHistory&) = delete;
+
+    // Forgets every step; the picture as it is now starts a new history.
+    void Clear();
+
+    // Keeps the picture as it is before a step; nothing is kept when there
+    // is no memory for it (Recording() stays false, the history is emptied).
+    void Begin(const TBitmap32& picture);
+    bool Recording() const { return bool(m_before); }
+    // The step ended: a picture that changed becomes the step name, dropping
+    // the steps that were undone; an unchanged one adds nothing.
+    void End(const TBitmap32& picture, const QString& name);
+    // The step wrote nothing: its copy goes.
+    void Abandon();
+
+    bool CanUndo() const { return m_applied > 0; }
+    bool CanRedo() const { return m_applied < m_steps.size(); }
+    QString UndoName() const;
+    QString RedoName() const;
+    void Undo(TBitmap32& picture);
+    void Redo(TBitmap32& picture);
+
+    // Names the state the picture is in; equal ids are equal pictures.
+    std::uint64_t State() const;
+
+    std::size_t StepCount() const { return m_steps.size(); }
+    // Memory the steps hold now (packing ones at their unpacked size).
+    std::uint64_t Bytes() const;
+    std::uint64_t Budget() const { return m_budget; }
+    // Waits until every step is packed (for tests and measurements).
+    void WaitForPacking();
+
+private:
+    struct Step;
+    void Apply(Step& step, TBitmap32& picture);
+    void Settle();
+    void KeepToBudget();
+
+    std::uint64_t m_budget;
+    std::deque<std::shared_ptr<Step>> m_steps;
+    std::size_t m_applied = 0; // steps before the current state
+    std::uint64_t m_baseState; // state before the first step kept
+    std::uint64_t m_nextState;
+    std::unique_ptr<TColor32[]> m_before;
+    std::size_t m_beforeCount = 0;
+    int m_beforeWidth = 0;
+};
