@@ -67,6 +67,8 @@ void PictureHistory::Clear()
     m_baseState = m_nextState++;
     m_before.reset();
     m_beforeCount = 0;
+    m_spare.reset();
+    m_spareCount = 0;
 }
 
 void PictureHistory::Begin(const TBitmap32& picture)
@@ -77,7 +79,13 @@ void PictureHistory::Begin(const TBitmap32& picture)
         Clear();
         return;
     }
-    m_before.reset(new (std::nothrow) TColor32[count]);
+    if (m_spare && m_spareCount == count) {
+        m_before = std::move(m_spare);
+        m_spareCount = 0;
+    } else {
+        m_spare.reset();
+        m_before.reset(new (std::nothrow) TColor32[count]);
+    }
     if (!m_before) {
         Clear();
         return;
@@ -121,7 +129,8 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
 
 void PictureHistory::Abandon()
 {
-    m_before.reset();
+    m_spare = std::move(m_before);
+    m_spareCount = m_beforeCount;
     m_beforeCount = 0;
 }
 
@@ -172,8 +181,13 @@ std::uint64_t PictureHistory::State() const
 void PictureHistory::Settle()
 {
     for (const auto& step : m_steps)
-        if (step->unpacked && step->ready.load(std::memory_order_acquire))
+        if (step->unpacked && step->ready.load(std::memory_order_acquire)) {
+            if (!m_spare) {
+                m_spare = std::move(step->unpacked);
+                m_spareCount = step->count;
+            }
             step->unpacked.reset();
+        }
 }
 
 std::uint64_t PictureHistory::Bytes() const

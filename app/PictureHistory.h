@@ -47,7 +47,8 @@ public:
     std::uint64_t State() const;
 
     std::size_t StepCount() const { return m_steps.size(); }
-    // Memory the steps hold now (packing ones at their unpacked size).
+    // Memory the steps hold now (packing ones at their unpacked size); the
+    // one buffer kept for recording the next step is not counted.
     std::uint64_t Bytes() const;
     std::uint64_t Budget() const { return m_budget; }
     // Waits until every step is packed (for tests and measurements).
@@ -66,5 +67,9 @@ private:
     std::uint64_t m_nextState;
     std::unique_ptr<TColor32[]> m_before;
     std::size_t m_beforeCount = 0;
+    // A packed step's unpacked buffer, kept for the next copy: memory the
+    // system hands out fresh costs more to touch than the copy itself.
+    std::unique_ptr<TColor32[]> m_spare;
+    std::size_t m_spareCount = 0;
     int m_beforeWidth = 0;
 };

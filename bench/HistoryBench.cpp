@@ -1,0 +1,90 @@
+#include "Pictures.h"
+#include "PixelBench.h"
+#include "app/PictureHistory.h"
+#include "tools/AntiLine.h"
+#include "tools/AntiLineAuto.h"
+#include "tools/BlackWhite.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kRepetitions = 9;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the history costs the GUI thread around one action (its copy before,
+// its delta after; packing runs on its own thread and is waited for untimed),
+// and the undo and redo of that step. The first repetition also pays for
+// memory the system hands out fresh, as the first step after opening does, each against a memcpy
+// timed just before.
+struct HistoryTimes
+{
+    PairedMedians record, undo, redo;
+};
+
+HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
+                         const std::function<void()>& action)
+{
+    std::vector<double> record, undo, redo, copyRecord, copyUndo, copyRedo;
+    // One history for all repetitions, as the window keeps one per picture.
+    PictureHistory history;
+    for (int i = 0; i < kRepetitions; ++i) {
+        std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
+        copyRecord.push_back(SecondsOf([&] { probe.Copy(); }));
+        double seconds = SecondsOf([&] { history.Begin(work); });
+        action();
+        seconds += SecondsOf([&] { history.End(work, "step"); });
+        record.push_back(seconds);
+        history.WaitForPacking();
+        copyUndo.push_back(SecondsOf([&] { probe.Copy(); }));
+        undo.push_back(SecondsOf([&] { history.Undo(work); }));
+        copyRedo.push_back(SecondsOf([&] { probe.Copy(); }));
+        redo.push_back(SecondsOf([&] { history.Redo(work); }));
+    }
+    return {{Median(record), Median(copyRecord)},
+            {Median(undo), Median(copyUndo)},
+            {Median(redo), Median(copyRedo)}};
+}
+
+void AddTimes(Report& report, const std::string& name, const HistoryTimes& t, std::size_t pixels)
+{
+    report.Add("record " + name, t.record.seconds, t.record.memcpySeconds, pixels, 1.0);
+    report.Add("undo " + name, t.undo.seconds, t.undo.memcpySeconds, pixels, 2.0);
+    report.Add("redo " + name, t.redo.seconds, t.redo.memcpySeconds, pixels, 2.0);
+}
+
+} // namespace
+
+void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
+{
+    TBitmap32 work(flat.Width(), flat.Height());
+    const std::size_t n = flat.PixelCount();
+    std::size_t written = 0;
+    const HistoryTimes arrow = TimeHistory(probe, flat, work, [&] {
+        written = AntiLineStep(work, kLineColor, AntiLineDirection::Down);
+    });
+    std::printf("  anti-line pass: %.2f %% of the pixels written\n",
+                100.0 * double(written) / double(n));
+    AddTimes(report, "anti-line pass", arrow, n);
+    AddTimes(report, "black and white",
+             TimeHistory(probe, flat, work, [&] { MakeBlackWhite(work, 128); }), n);
+
+    std::memcpy(work.Bits(), flat.Bits(), n * sizeof(TColor32));
+    PictureHistory history;
+    history.Begin(work);
+    AutoAntiLine(work, kLineColor, AutoAntiLineMode::A);
+    history.End(work, "AUTO A");
+    history.WaitForPacking();
+    const double share = double(history.Bytes()) / double(n * sizeof(TColor32));
+    std::printf("  history after AUTO A: %.2f MiB, %.2f %% of the picture\n",
+                double(history.Bytes()) / (1 << 20), 100.0 * share);
+    report.AddRatio("history after AUTO A (share)", share, 0.10);
+}
