@@ -86,13 +86,16 @@ void PictureDocument::RowsWritten(int first, int last)
     emit rowsChanged(first, last);
 }
 
-void PictureDocument::BeginStep(const QString& name)
+void PictureDocument::BeginStep(const QString& name, std::optional<TColor32> onlyColour)
 {
     if (m_stepDepth++ > 0)
         return;
     m_stepName = name;
     m_stepWrote = false;
-    m_history.Begin(m_bitmap);
+    if (onlyColour)
+        m_history.BeginOnly(m_bitmap, *onlyColour);
+    else
+        m_history.Begin(m_bitmap);
 }
 
 void PictureDocument::EndStep()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The picture being worked on, apart from any widget: the working bitmap the
 // tools write, the unmarked copy the analyser marks from, the frame around
@@ -52,8 +53,9 @@ public:
 
     // Everything written between BeginStep and EndStep is one step of the
     // history, named name; a step that wrote nothing adds none. Steps may
-    // nest: the outermost one counts.
-    void BeginStep(const QString& name);
+    // nest: the outermost one counts. A step that can only change pixels of
+    // one colour names it, and the history keeps only their places.
+    void BeginStep(const QString& name, std::optional<TColor32> onlyColour = {});
     void EndStep();
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }

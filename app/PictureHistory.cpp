@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <new>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,10 @@ struct PictureHistory::Step
     std::unique_ptr<TColor32[]> unpacked; // freed on the GUI thread once packed
     PackedDelta packed;                   // written by the packing thread before `ready`
     std::atomic<bool> ready{false};
+    // A step of BeginOnly: the places that changed and their XOR, never packed.
+    bool sparse = false;
+    std::vector<std::uint32_t> places;
+    std::vector<TColor32> placeXor;
     std::atomic<bool> dropped{false}; // nobody needs it packed any more
 };
 
@@ -69,11 +74,13 @@ void PictureHistory::Clear()
     m_beforeCount = 0;
     m_spare.reset();
     m_spareCount = 0;
+    m_onlyColour.reset();
+    m_places = {};
 }
 
 void PictureHistory::Begin(const TBitmap32& picture)
 {
-    m_before.reset();
+    Abandon();
     const std::size_t count = picture.PixelCount();
     if (count * sizeof(TColor32) > m_budget) {
         Clear();
@@ -95,8 +102,89 @@ void PictureHistory::Begin(const TBitmap32& picture)
     m_beforeWidth = picture.Width();
 }
 
+void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        Begin(picture);
+        return;
+    }
+    const TColor32* pixels = picture.Bits();
+    // Counting chunks vectorise; most hold no pixel of the colour, and the
+    // others are written out without a branch per pixel.
+    constexpr std::size_t kChunk = 64;
+    try {
+        m_places.reserve(count / 64);
+        for (std::size_t first = 0; first < count; first += kChunk) {
+            const std::size_t end = std::min(count, first + kChunk);
+            TColor32 hits = 0;
+            if (end - first == kChunk) {
+                const TColor32* chunk = pixels + first;
+                for (std::size_t k = 0; k < kChunk; ++k)
+                    hits |= chunk[k] ^ colour ? 0u : 1u;
+            } else {
+                for (std::size_t i = first; i < end; ++i)
+                    hits |= pixels[i] == colour ? 1u : 0u;
+            }
+            if (hits == 0)
+                continue;
+            std::uint32_t found[kChunk];
+            std::size_t n = 0;
+            for (std::size_t i = first; i < end; ++i) {
+                found[n] = std::uint32_t(i);
+                n += pixels[i] == colour ? 1u : 0u;
+            }
+            m_places.insert(m_places.end(), found, found + n);
+        }
+    } catch (const std::bad_alloc&) {
+        m_places = {};
+        Clear();
+        return;
+    }
+    m_onlyColour = colour;
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+}
+
+void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
+{
+    const TColor32 colour = *m_onlyColour;
+    m_onlyColour.reset();
+    std::vector<std::uint32_t> places = std::move(m_places);
+    m_places = {};
+    if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+        Clear();
+        return;
+    }
+    auto step = std::make_shared<Step>();
+    step->sparse = true;
+    const TColor32* pixels = picture.Bits();
+    try {
+        for (const std::uint32_t at : places)
+            if (pixels[at] != colour) {
+                step->places.push_back(at);
+                step->placeXor.push_back(pixels[at] ^ colour);
+            }
+        step->places.shrink_to_fit();
+        step->placeXor.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return;
+    }
+    step->name = name;
+    step->count = m_beforeCount;
+    m_beforeCount = 0;
+    step->ready = true;
+    Add(std::move(step));
+}
+
 void PictureHistory::End(const TBitmap32& picture, const QString& name)
 {
+    if (m_onlyColour) {
+        EndOnly(picture, name);
+        return;
+    }
     if (!m_before)
         return;
     if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
@@ -105,32 +193,40 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
     }
     XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
 
-    for (std::size_t i = m_applied; i < m_steps.size(); ++i)
-        m_steps[i]->dropped = true;
-    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_applied), m_steps.end());
-
     auto step = std::make_shared<Step>();
     step->name = name;
-    step->stateAfter = m_nextState++;
     step->count = m_beforeCount;
     step->unpacked = std::move(m_before);
     m_beforeCount = 0;
-    m_steps.push_back(step);
-    m_applied = m_steps.size();
-
+    Add(step);
     PackingPool().start([step] {
         if (step->dropped)
             return;
         step->packed = PackedDelta(step->unpacked.get(), step->count);
         step->ready.store(true, std::memory_order_release);
     });
+}
+
+// A new step drops the steps that were undone.
+void PictureHistory::Add(std::shared_ptr<Step> step)
+{
+    for (std::size_t i = m_applied; i < m_steps.size(); ++i)
+        m_steps[i]->dropped = true;
+    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_applied), m_steps.end());
+    step->stateAfter = m_nextState++;
+    m_steps.push_back(std::move(step));
+    m_applied = m_steps.size();
     KeepToBudget();
 }
 
 void PictureHistory::Abandon()
 {
-    m_spare = std::move(m_before);
-    m_spareCount = m_beforeCount;
+    m_onlyColour.reset();
+    m_places = {};
+    if (m_before) {
+        m_spare = std::move(m_before);
+        m_spareCount = m_beforeCount;
+    }
     m_beforeCount = 0;
 }
 
@@ -166,6 +262,12 @@ void PictureHistory::Apply(Step& step, TBitmap32& picture)
     Settle();
     if (picture.PixelCount() != step.count)
         return;
+    if (step.sparse) {
+        TColor32* pixels = picture.Bits();
+        for (std::size_t k = 0; k < step.places.size(); ++k)
+            pixels[step.places[k]] ^= step.placeXor[k];
+        return;
+    }
     if (step.ready.load(std::memory_order_acquire))
         step.packed.ApplyTo(picture.Bits());
     else
@@ -194,7 +296,9 @@ std::uint64_t PictureHistory::Bytes() const
 {
     std::uint64_t bytes = 0;
     for (const auto& step : m_steps)
-        bytes += step->ready.load(std::memory_order_acquire)
+        bytes += step->sparse ? step->places.capacity() * sizeof(std::uint32_t) +
+                                    step->placeXor.capacity() * sizeof(TColor32)
+                 : step->ready.load(std::memory_order_acquire)
                      ? step->packed.Bytes()
                      : std::uint64_t(step->count) * sizeof(TColor32);
     return bytes;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Undo and redo of the steps that wrote pixels, apart from any widget. A step
 // keeps the XOR of the picture before and after it, packed in the background
@@ -29,7 +31,11 @@ public:
     // Keeps the picture as it is before a step; nothing is kept when there
     // is no memory for it (Recording() stays false, the history is emptied).
     void Begin(const TBitmap32& picture);
-    bool Recording() const { return bool(m_before); }
+    // Begin for a step that can only change pixels of colour (an anti-line
+    // pass only writes line pixels): only their places are kept, so neither
+    // recording nor the step costs more than those pixels.
+    void BeginOnly(const TBitmap32& picture, TColor32 colour);
+    bool Recording() const { return bool(m_before) || m_onlyColour; }
     // The step ended: a picture that changed becomes the step name, dropping
     // the steps that were undone; an unchanged one adds nothing.
     void End(const TBitmap32& picture, const QString& name);
@@ -57,6 +63,8 @@ public:
 private:
     struct Step;
     void Apply(Step& step, TBitmap32& picture);
+    void Add(std::shared_ptr<Step> step);
+    void EndOnly(const TBitmap32& picture, const QString& name);
     void Settle();
     void KeepToBudget();
 
@@ -72,4 +80,7 @@ private:
     std::unique_ptr<TColor32[]> m_spare;
     std::size_t m_spareCount = 0;
     int m_beforeWidth = 0;
+    // BeginOnly: the colour and the places of its pixels.
+    std::optional<TColor32> m_onlyColour;
+    std::vector<std::uint32_t> m_places;
 };

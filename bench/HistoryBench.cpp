@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,7 +32,8 @@ struct HistoryTimes
 };
 
 HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
-                         const std::function<void()>& action)
+                         const std::function<void()>& action,
+                         std::optional<TColor32> onlyColour = {})
 {
     std::vector<double> record, undo, redo, copyRecord, copyUndo, copyRedo;
     // One history for all repetitions, as the window keeps one per picture.
@@ -39,7 +41,12 @@ HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32&
     for (int i = 0; i < kRepetitions; ++i) {
         std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
         copyRecord.push_back(SecondsOf([&] { probe.Copy(); }));
-        double seconds = SecondsOf([&] { history.Begin(work); });
+        double seconds = SecondsOf([&] {
+            if (onlyColour)
+                history.BeginOnly(work, *onlyColour);
+            else
+                history.Begin(work);
+        });
         action();
         seconds += SecondsOf([&] { history.End(work, "step"); });
         record.push_back(seconds);
@@ -68,9 +75,9 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
     TBitmap32 work(flat.Width(), flat.Height());
     const std::size_t n = flat.PixelCount();
     std::size_t written = 0;
-    const HistoryTimes arrow = TimeHistory(probe, flat, work, [&] {
-        written = AntiLineStep(work, kLineColor, AntiLineDirection::Down);
-    });
+    const HistoryTimes arrow = TimeHistory(
+        probe, flat, work,
+        [&] { written = AntiLineStep(work, kLineColor, AntiLineDirection::Down); }, kLineColor);
     std::printf("  anti-line pass: %.2f %% of the pixels written\n",
                 100.0 * double(written) / double(n));
     AddTimes(report, "anti-line pass", arrow, n);
@@ -79,7 +86,7 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
 
     std::memcpy(work.Bits(), flat.Bits(), n * sizeof(TColor32));
     PictureHistory history;
-    history.Begin(work);
+    history.BeginOnly(work, kLineColor); // as the Anti Line page records it
     AutoAntiLine(work, kLineColor, AutoAntiLineMode::A);
     history.End(work, "AUTO A");
     history.WaitForPacking();

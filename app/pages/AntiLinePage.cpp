@@ -142,9 +142,14 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
     PassRunner& runner = m_context.runner;
     runner.SetControlsEnabled(false);
     const TColor32 line = LineColor();
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    runner.RunToolPass(AntiLineStepName(direction), PassVariants::AntiLine, bitmap.Height(),
+    PictureDocument& document = m_context.document;
+    TBitmap32& bitmap = document.Bitmap();
+    // A pass writes only line pixels: the history keeps only their places.
+    const QString step = AntiLineStepName(direction);
+    document.BeginStep(step, line);
+    runner.RunToolPass(step, PassVariants::AntiLine, bitmap.Height(),
                        [&](int, int) { return AntiLineStep(bitmap, line, direction); });
+    document.EndStep();
     ShowLineColorMark();
     runner.SetControlsEnabled(true);
 }
@@ -156,8 +161,10 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
     PassRunner& runner = m_context.runner;
     PictureDocument& document = m_context.document;
     runner.SetControlsEnabled(false);
+    // Every pass writes only line pixels, and none becomes one.
     document.BeginStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
-                                                   : QStringLiteral("AUTO B"));
+                                                   : QStringLiteral("AUTO B"),
+                       LineColor());
     AntiLineHooks hooks;
     hooks.afterPass = [&runner] { runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {}); };
     hooks.stopRequested = [&runner] { return runner.Terminated(); };

@@ -117,6 +117,40 @@ private slots:
         QVERIFY(PixelsOf(picture) == after);
     }
 
+    // A step that can only change pixels of one colour keeps their places:
+    // it comes back bit for bit and costs what changed.
+    void stepOfOneColourKeepsOnlyItsPlaces()
+    {
+        std::mt19937 random(7);
+        TBitmap32 picture(kSide, kSide);
+        constexpr TColor32 line = 0xFF000000u;
+        for (TColor32& p : picture.Pixels())
+            p = random() % 10 == 0 ? line : 0xFF000000u | (random() % 4) * 0x404040u;
+        PictureHistory history;
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.BeginOnly(picture, line);
+        std::size_t changed = 0;
+        for (TColor32& p : picture.Pixels())
+            if (p == line && random() % 2 == 0) {
+                p = random() | 0xFF000000u;
+                changed += p != line;
+            }
+        history.End(picture, QStringLiteral("Anti Line \u2193"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QVERIFY(changed > 0);
+        QVERIFY(history.Bytes() <= changed * 8 + 64);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+
+        // Nothing of the colour changed: a step that undoes to the same.
+        history.BeginOnly(picture, 0xFF123456u);
+        history.End(picture, QStringLiteral("none"));
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+    }
+
     // Undo and redo work whether or not the packing has finished.
     void undoBeforeAndAfterPacking()
     {
