@@ -98,6 +98,15 @@ void PictureDocument::BeginStep(const QString& name, std::optional<TColor32> onl
         m_history.Begin(m_bitmap);
 }
 
+void PictureDocument::BeginBatchedStep(const QString& name)
+{
+    if (m_stepDepth++ > 0)
+        return;
+    m_stepName = name;
+    m_stepWrote = false;
+    m_history.BeginByRows(m_bitmap);
+}
+
 void PictureDocument::EndStep()
 {
     if (--m_stepDepth > 0)

@@ -57,6 +57,12 @@ public:
     // one colour names it, and the history keeps only their places.
     void BeginStep(const QString& name, std::optional<TColor32> onlyColour = {});
     void EndStep();
+    // A step of a pass in batches of rows (PassRunner::RunToolPass): the
+    // history copies each batch's rows just before it and takes their
+    // change just after it.
+    void BeginBatchedStep(const QString& name);
+    void BatchStarts(int yEnd) { m_history.BeforeRows(m_bitmap, yEnd); }
+    void BatchEnded(int yEnd) { m_history.AfterRows(m_bitmap, yEnd); }
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     QString UndoName() const { return m_history.UndoName(); }

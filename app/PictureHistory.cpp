@@ -100,6 +100,59 @@ void PictureHistory::Begin(const TBitmap32& picture)
     std::copy_n(picture.Bits(), count, m_before.get());
     m_beforeCount = count;
     m_beforeWidth = picture.Width();
+    m_rowsCopied = -1;
+}
+
+void PictureHistory::BeginByRows(const TBitmap32& picture)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count * sizeof(TColor32) > m_budget) {
+        Clear();
+        return;
+    }
+    if (m_spare && m_spareCount == count) {
+        m_before = std::move(m_spare);
+        m_spareCount = 0;
+    } else {
+        m_spare.reset();
+        m_before.reset(new (std::nothrow) TColor32[count]);
+    }
+    if (!m_before) {
+        Clear();
+        return;
+    }
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+    m_rowsCopied = 0;
+    m_rowsXored = 0;
+}
+
+void PictureHistory::BeforeRows(const TBitmap32& picture, int yEnd)
+{
+    if (!m_before || m_rowsCopied < 0 || picture.PixelCount() != m_beforeCount)
+        return;
+    const int end = std::min(picture.Height(), yEnd + 1);
+    if (end <= m_rowsCopied)
+        return;
+    const std::size_t width = std::size_t(m_beforeWidth);
+    std::copy_n(picture.ScanLine(m_rowsCopied), std::size_t(end - m_rowsCopied) * width,
+                m_before.get() + std::size_t(m_rowsCopied) * width);
+    m_rowsCopied = end;
+}
+
+// Rows below yEnd may still change in the next batch.
+void PictureHistory::AfterRows(const TBitmap32& picture, int yEnd)
+{
+    if (!m_before || m_rowsCopied < 0 || picture.PixelCount() != m_beforeCount)
+        return;
+    const int end = std::min(yEnd, m_rowsCopied);
+    if (end <= m_rowsXored)
+        return;
+    const std::size_t width = std::size_t(m_beforeWidth);
+    XorPixels(m_before.get() + std::size_t(m_rowsXored) * width, picture.ScanLine(m_rowsXored),
+              std::size_t(end - m_rowsXored) * width);
+    m_rowsXored = end;
 }
 
 void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
@@ -191,7 +244,17 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
         Clear();
         return;
     }
-    XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
+    if (m_rowsCopied < 0) {
+        XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
+    } else {
+        // Rows never copied were never reached: they did not change.
+        const std::size_t width = std::size_t(m_beforeWidth);
+        const std::size_t copied = std::size_t(m_rowsCopied) * width;
+        const std::size_t xored = std::size_t(m_rowsXored) * width;
+        XorPixels(m_before.get() + xored, picture.Bits() + xored, copied - xored);
+        std::fill(m_before.get() + copied, m_before.get() + m_beforeCount, TColor32(0));
+        m_rowsCopied = -1;
+    }
 
     auto step = std::make_shared<Step>();
     step->name = name;

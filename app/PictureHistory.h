@@ -31,6 +31,12 @@ public:
     // Keeps the picture as it is before a step; nothing is kept when there
     // is no memory for it (Recording() stays false, the history is emptied).
     void Begin(const TBitmap32& picture);
+    // Begin for a pass in batches of rows: each batch's rows (and the one
+    // below, which anti escape may fill) are copied just before the batch,
+    // and XOR-ed just after it while they are still in the cache.
+    void BeginByRows(const TBitmap32& picture);
+    void BeforeRows(const TBitmap32& picture, int yEnd);
+    void AfterRows(const TBitmap32& picture, int yEnd);
     // Begin for a step that can only change pixels of colour (an anti-line
     // pass only writes line pixels): only their places are kept, so neither
     // recording nor the step costs more than those pixels.
@@ -80,6 +86,9 @@ private:
     std::unique_ptr<TColor32[]> m_spare;
     std::size_t m_spareCount = 0;
     int m_beforeWidth = 0;
+    // BeginByRows: rows copied and rows XOR-ed so far; -1 when all were copied.
+    int m_rowsCopied = -1;
+    int m_rowsXored = 0;
     // BeginOnly: the colour and the places of its pixels.
     std::optional<TColor32> m_onlyColour;
     std::vector<std::uint32_t> m_places;

@@ -31,9 +31,16 @@ struct HistoryTimes
     PairedMedians record, undo, redo;
 };
 
+// How the action is recorded: the places of one colour (an anti-line pass),
+// or batch by batch as the pass runner does (rows: the batch's row work).
+struct Recording
+{
+    std::optional<TColor32> onlyColour;
+    std::function<void(int yBegin, int yEnd)> rows;
+};
+
 HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
-                         const std::function<void()>& action,
-                         std::optional<TColor32> onlyColour = {})
+                         const std::function<void()>& action, const Recording& recording)
 {
     std::vector<double> record, undo, redo, copyRecord, copyUndo, copyRedo;
     // One history for all repetitions, as the window keeps one per picture.
@@ -42,12 +49,24 @@ HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32&
         std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
         copyRecord.push_back(SecondsOf([&] { probe.Copy(); }));
         double seconds = SecondsOf([&] {
-            if (onlyColour)
-                history.BeginOnly(work, *onlyColour);
+            if (recording.onlyColour)
+                history.BeginOnly(work, *recording.onlyColour);
+            else if (recording.rows)
+                history.BeginByRows(work);
             else
                 history.Begin(work);
         });
-        action();
+        if (recording.rows) {
+            // Batches of ActRate 10, the window's default.
+            for (int y = 0; y < work.Height(); y += 10) {
+                const int end = std::min(work.Height(), y + 10);
+                seconds += SecondsOf([&] { history.BeforeRows(work, end); });
+                recording.rows(y, end);
+                seconds += SecondsOf([&] { history.AfterRows(work, end); });
+            }
+        } else {
+            action();
+        }
         seconds += SecondsOf([&] { history.End(work, "step"); });
         record.push_back(seconds);
         history.WaitForPacking();
@@ -75,14 +94,17 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
     TBitmap32 work(flat.Width(), flat.Height());
     const std::size_t n = flat.PixelCount();
     std::size_t written = 0;
-    const HistoryTimes arrow = TimeHistory(
-        probe, flat, work,
-        [&] { written = AntiLineStep(work, kLineColor, AntiLineDirection::Down); }, kLineColor);
+    const HistoryTimes arrow =
+        TimeHistory(probe, flat, work,
+                    [&] { written = AntiLineStep(work, kLineColor, AntiLineDirection::Down); },
+                    {kLineColor, {}});
     std::printf("  anti-line pass: %.2f %% of the pixels written\n",
                 100.0 * double(written) / double(n));
     AddTimes(report, "anti-line pass", arrow, n);
     AddTimes(report, "black and white",
-             TimeHistory(probe, flat, work, [&] { MakeBlackWhite(work, 128); }), n);
+             TimeHistory(probe, flat, work, {},
+                         {{}, [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); }}),
+             n);
 
     std::memcpy(work.Bits(), flat.Bits(), n * sizeof(TColor32));
     PictureHistory history;

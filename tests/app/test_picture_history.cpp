@@ -151,6 +151,50 @@ private slots:
         QVERIFY(PixelsOf(picture) == after);
     }
 
+    // Batch by batch, as the pass runner records: a batch may also write the
+    // row below its own, and a pass stopped part-way leaves rows it never
+    // reached; undo gives the picture before, redo the one after.
+    void recordingByRows_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("stopAt"); // rows the pass reached
+        QTest::newRow("one batch") << 64 << 64;
+        QTest::newRow("batches of 10") << 10 << 64;
+        QTest::newRow("single rows") << 1 << 64;
+        QTest::newRow("stopped after 30 rows") << 10 << 30;
+    }
+
+    void recordingByRows()
+    {
+        QFETCH(int, batch);
+        QFETCH(int, stopAt);
+        std::mt19937 random(8);
+        TBitmap32 picture(kSide, kSide);
+        Scramble(picture, random);
+        PictureHistory history;
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.BeginByRows(picture);
+        for (int y = 0; y < stopAt; y += batch) {
+            const int end = std::min(stopAt, y + batch);
+            history.BeforeRows(picture, end);
+            for (int row = y; row < end; ++row)
+                for (int x = 0; x < kSide; x += 3)
+                    picture.ScanLine(row)[x] ^= 0x00010203u; // its own rows
+            if (end < kSide)
+                picture.ScanLine(end)[5] += 1; // and the row below, as anti escape may
+            history.AfterRows(picture, end);
+        }
+        history.End(picture, QStringLiteral("rows"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.WaitForPacking();
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+    }
+
     // Undo and redo work whether or not the packing has finished.
     void undoBeforeAndAfterPacking()
     {
