@@ -80,6 +80,42 @@ HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32&
             {Median(redo), Median(copyRedo)}};
 }
 
+// A batched pass with and without recording, each whole: the copy before a
+// batch brings its rows into the cache for the pass, so what recording adds
+// to the pass is less than its own time above.
+void PrintAddedToBatchedPass(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
+                             const std::function<void(int, int)>& rows)
+{
+    std::vector<double> alone, recorded, copies;
+    PictureHistory history;
+    const auto pass = [&](bool record) {
+        if (record)
+            history.BeginByRows(work);
+        for (int y = 0; y < work.Height(); y += 10) {
+            const int end = std::min(work.Height(), y + 10);
+            if (record)
+                history.BeforeRows(work, end);
+            rows(y, end);
+            if (record)
+                history.AfterRows(work, end);
+        }
+        if (record)
+            history.End(work, "step");
+    };
+    for (int i = 0; i < kRepetitions; ++i) {
+        std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
+        copies.push_back(SecondsOf([&] { probe.Copy(); }));
+        alone.push_back(SecondsOf([&] { pass(false); }));
+        std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
+        recorded.push_back(SecondsOf([&] { pass(true); }));
+        history.WaitForPacking();
+    }
+    const double added = Median(recorded) - Median(alone);
+    std::printf("  black and white in batches of 10 rows: %.3f ms alone, %.3f ms recorded, "
+                "%.2f x memcpy added\n",
+                Median(alone) * 1e3, Median(recorded) * 1e3, added / Median(copies));
+}
+
 void AddTimes(Report& report, const std::string& name, const HistoryTimes& t, std::size_t pixels)
 {
     report.Add("record " + name, t.record.seconds, t.record.memcpySeconds, pixels, 1.0);
@@ -105,6 +141,8 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
              TimeHistory(probe, flat, work, {},
                          {{}, [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); }}),
              n);
+    PrintAddedToBatchedPass(probe, flat, work,
+                            [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); });
 
     std::memcpy(work.Bits(), flat.Bits(), n * sizeof(TColor32));
     PictureHistory history;
