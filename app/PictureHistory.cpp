@@ -182,11 +182,22 @@ void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
             }
             if (hits == 0)
                 continue;
+            // A chunk with a hit is looked at in quarters first: a line
+            // crossing it is mostly a few pixels wide.
             std::uint32_t found[kChunk];
             std::size_t n = 0;
-            for (std::size_t i = first; i < end; ++i) {
-                found[n] = std::uint32_t(i);
-                n += pixels[i] == colour ? 1u : 0u;
+            constexpr std::size_t kQuarter = kChunk / 4;
+            for (std::size_t part = first; part < end; part += kQuarter) {
+                const std::size_t partEnd = std::min(end, part + kQuarter);
+                TColor32 partHits = 0;
+                for (std::size_t i = part; i < partEnd; ++i)
+                    partHits |= pixels[i] == colour ? 1u : 0u;
+                if (partHits == 0)
+                    continue;
+                for (std::size_t i = part; i < partEnd; ++i) {
+                    found[n] = std::uint32_t(i);
+                    n += pixels[i] == colour ? 1u : 0u;
+                }
             }
             m_places.insert(m_places.end(), found, found + n);
         }
