@@ -358,7 +358,7 @@ void PictureHistory::Settle()
 {
     for (const auto& step : m_steps)
         if (step->unpacked && step->ready.load(std::memory_order_acquire)) {
-            if (!m_spare) {
+            if (!m_spare && Bytes() + step->count * sizeof(TColor32) <= m_budget) {
                 m_spare = std::move(step->unpacked);
                 m_spareCount = step->count;
             }
@@ -384,6 +384,10 @@ std::uint64_t PictureHistory::Bytes() const
 void PictureHistory::KeepToBudget()
 {
     Settle();
+    if (Bytes() + SpareBytes() > m_budget) {
+        m_spare.reset();
+        m_spareCount = 0;
+    }
     while (Bytes() > m_budget && !m_steps.empty()) {
         if (m_steps.size() == 1) {
             if (!m_steps.front()->ready.load(std::memory_order_acquire))

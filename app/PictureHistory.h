@@ -59,9 +59,11 @@ public:
     std::uint64_t State() const;
 
     std::size_t StepCount() const { return m_steps.size(); }
-    // Memory the steps hold now (packing ones at their unpacked size); the
-    // one buffer kept for recording the next step is not counted.
+    // Memory the steps hold now (packing ones at their unpacked size).
     std::uint64_t Bytes() const;
+    // The buffer kept for recording the next step; counted in the budget,
+    // and the first to go when it is exceeded.
+    std::uint64_t SpareBytes() const { return m_spare ? m_spareCount * sizeof(TColor32) : 0; }
     std::uint64_t Budget() const { return m_budget; }
     // Waits until every step is packed (for tests and measurements).
     void WaitForPacking();

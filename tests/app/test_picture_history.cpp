@@ -55,7 +55,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             NoiseStep(history, picture, random);
             states.push_back(PixelsOf(picture));
-            QVERIFY(history.Bytes() <= history.Budget());
+            QVERIFY(history.Bytes() + history.SpareBytes() <= history.Budget());
         }
         QCOMPARE(history.StepCount(), std::size_t(3));
         for (std::size_t at = 5; at > 2; --at) {
