@@ -225,13 +225,20 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     step->sparse = true;
     const TColor32* pixels = picture.Bits();
     try {
+        // Counted first, so the step holds exactly what changed.
+        std::size_t changed = 0;
         for (const std::uint32_t at : places)
-            if (pixels[at] != colour) {
-                step->places.push_back(at);
-                step->placeXor.push_back(pixels[at] ^ colour);
-            }
-        step->places.shrink_to_fit();
-        step->placeXor.shrink_to_fit();
+            changed += pixels[at] != colour ? 1u : 0u;
+        step->places.resize(changed);
+        step->placeXor.resize(changed);
+        TColor32* changes = step->placeXor.data();
+        std::uint32_t* changedAt = step->places.data();
+        for (std::size_t k = 0, i = 0; k < changed; ++i) {
+            const TColor32 change = pixels[places[i]] ^ colour;
+            changedAt[k] = places[i];
+            changes[k] = change;
+            k += change != 0 ? 1u : 0u;
+        }
     } catch (const std::bad_alloc&) {
         Clear();
         return;
