@@ -163,44 +163,9 @@ void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
         Begin(picture);
         return;
     }
-    const TColor32* pixels = picture.Bits();
-    // Counting chunks vectorise; most hold no pixel of the colour, and the
-    // others are written out without a branch per pixel.
-    constexpr std::size_t kChunk = 64;
     try {
         m_places.reserve(count / 64);
-        for (std::size_t first = 0; first < count; first += kChunk) {
-            const std::size_t end = std::min(count, first + kChunk);
-            TColor32 hits = 0;
-            if (end - first == kChunk) {
-                const TColor32* chunk = pixels + first;
-                for (std::size_t k = 0; k < kChunk; ++k)
-                    hits |= chunk[k] ^ colour ? 0u : 1u;
-            } else {
-                for (std::size_t i = first; i < end; ++i)
-                    hits |= pixels[i] == colour ? 1u : 0u;
-            }
-            if (hits == 0)
-                continue;
-            // A chunk with a hit is looked at in quarters first: a line
-            // crossing it is mostly a few pixels wide.
-            std::uint32_t found[kChunk];
-            std::size_t n = 0;
-            constexpr std::size_t kQuarter = kChunk / 4;
-            for (std::size_t part = first; part < end; part += kQuarter) {
-                const std::size_t partEnd = std::min(end, part + kQuarter);
-                TColor32 partHits = 0;
-                for (std::size_t i = part; i < partEnd; ++i)
-                    partHits |= pixels[i] == colour ? 1u : 0u;
-                if (partHits == 0)
-                    continue;
-                for (std::size_t i = part; i < partEnd; ++i) {
-                    found[n] = std::uint32_t(i);
-                    n += pixels[i] == colour ? 1u : 0u;
-                }
-            }
-            m_places.insert(m_places.end(), found, found + n);
-        }
+        AppendPlacesOf(picture.Bits(), count, colour, m_places);
     } catch (const std::bad_alloc&) {
         m_places = {};
         Clear();

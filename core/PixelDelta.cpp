@@ -28,6 +28,35 @@ bool AllZeroPixels(const TColor32* pixels, std::size_t count)
     return any == 0;
 }
 
+void AppendPlacesOf(const TColor32* pixels, std::size_t count, TColor32 colour,
+                    std::vector<std::uint32_t>& places)
+{
+    using Vec = TColor32 __attribute__((vector_size(16)));
+    constexpr std::size_t kBlock = 16;
+    const Vec wanted = {colour, colour, colour, colour};
+    const auto load = [](const TColor32* p) {
+        Vec v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        const TColor32* p = pixels + i;
+        const Vec hits = (load(p) == wanted) | (load(p + 4) == wanted) | (load(p + 8) == wanted) |
+                         (load(p + 12) == wanted);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof halves);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (std::size_t k = i; k < i + kBlock; ++k)
+            if (p[k - i] == colour)
+                places.push_back(std::uint32_t(k));
+    }
+    for (; i < count; ++i)
+        if (pixels[i] == colour)
+            places.push_back(std::uint32_t(i));
+}
+
 PackedDelta::PackedDelta(const TColor32* xorPixels, std::size_t count) : m_count(count)
 {
     const int bound = LZ4_compressBound(int(kBlockPixels * sizeof(TColor32)));

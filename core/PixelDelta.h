@@ -16,6 +16,13 @@ void XorPixels(TColor32* target, const TColor32* source, std::size_t count);
 // Whether all count pixels are zero.
 bool AllZeroPixels(const TColor32* pixels, std::size_t count);
 
+// Appends to places the index of every pixel of pixels[0, count) equal to
+// colour, in ascending order (count below 2^32). Blocks of 16 pixels are
+// tested with vector compares, so a picture with few such pixels costs about
+// one read of it.
+void AppendPlacesOf(const TColor32* pixels, std::size_t count, TColor32 colour,
+                    std::vector<std::uint32_t>& places);
+
 // An XOR delta compressed (LZ4) block by block; a block without a change
 // takes no room, so a step that changed a few pixels costs about those.
 class PackedDelta

@@ -84,6 +84,38 @@ private slots:
         QVERIFY(none.Bytes() < 256);
     }
 
+    // Every place of the colour, in order, wherever it falls in the blocks.
+    void placesOfAColour_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("at");
+        QTest::newRow("none") << 100 << QList<int>{};
+        QTest::newRow("block edges") << 64 << QList<int>{0, 15, 16, 31, 63};
+        QTest::newRow("in the tail") << 37 << QList<int>{1, 32, 36};
+        QTest::newRow("a whole block") << 40 << [] {
+            QList<int> all;
+            for (int i = 16; i < 32; ++i)
+                all << i;
+            return all;
+        }();
+    }
+
+    void placesOfAColour()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, at);
+        constexpr TColor32 colour = 0xFF000000u;
+        std::vector<TColor32> pixels(std::size_t(count), 0xFF000001u);
+        for (int i : at)
+            pixels[std::size_t(i)] = colour;
+        std::vector<std::uint32_t> places{7}; // appended to
+        AppendPlacesOf(pixels.data(), pixels.size(), colour, places);
+        std::vector<std::uint32_t> expected{7};
+        for (int i : at)
+            expected.push_back(std::uint32_t(i));
+        QVERIFY(places == expected);
+    }
+
     void allZeroLooksAtEveryPixel()
     {
         std::vector<TColor32> pixels(1000, 0);
