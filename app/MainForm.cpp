@@ -22,6 +22,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ void TMainForm::BuildFrame()
     client->dock(pnl_right, DockPanel::Dock::Right);
     client->dock(pnl_left, DockPanel::Dock::Fill);
 
-    pnl_control = NewPanel(pnl_right, "pnl_control", {185, 105});
+    pnl_control = NewPanel(pnl_right, "pnl_control", {185, 169});
     pnl_multi = NewPanel(pnl_right, "pnl_multi");
     pnl_right->dock(pnl_control, DockPanel::Dock::Bottom);
     pnl_right->dock(pnl_multi, DockPanel::Dock::Fill);
@@ -121,15 +122,41 @@ void TMainForm::BuildViews()
     image->move(kFrameWidth, kFrameWidth);
 }
 
+// Undo and redo stand above the three file buttons, in the same column.
 void TMainForm::BuildFileButtons()
 {
     const QFont font = UiFont(11);
+    btn_undo =
+        NewButton(pnl_control, "btn_undo", {8, 8, 169, 25}, QStringLiteral("Rückgängig"), font);
+    btn_redo =
+        NewButton(pnl_control, "btn_redo", {8, 40, 169, 25}, QStringLiteral("Wiederholen"), font);
     btn_open =
-        NewButton(pnl_control, "btn_open", {8, 8, 169, 25}, QStringLiteral("Bild öffnen"), font);
-    btn_save = NewButton(pnl_control, "btn_save", {8, 40, 169, 25},
+        NewButton(pnl_control, "btn_open", {8, 72, 169, 25}, QStringLiteral("Bild öffnen"), font);
+    btn_save = NewButton(pnl_control, "btn_save", {8, 104, 169, 25},
                          QStringLiteral("Bild speichern"), font);
     btn_exit =
-        NewButton(pnl_control, "btn_exit", {8, 72, 169, 25}, QStringLiteral("Beenden"), font);
+        NewButton(pnl_control, "btn_exit", {8, 136, 169, 25}, QStringLiteral("Beenden"), font);
+    connect(btn_undo, &QPushButton::clicked, this, [this] { StepThroughHistory(true); });
+    connect(btn_redo, &QPushButton::clicked, this, [this] { StepThroughHistory(false); });
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    auto* redo = new QAction(this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (auto [action, button] : {std::pair{undo, btn_undo}, std::pair{redo, btn_redo}}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    }
+    connect(m_document, &PictureDocument::historyChanged, this, &TMainForm::ShowHistory);
+    connect(m_runner, &PassRunner::controlsEnabledChanged, this, [this](bool enabled) {
+        m_unlocked = enabled;
+        ShowHistory();
+    });
+    ShowHistory();
     btn_save->setEnabled(false);
     connect(btn_open, &QPushButton::clicked, this, &TMainForm::btn_open_click);
     connect(btn_save, &QPushButton::clicked, this, &TMainForm::btn_save_click);
@@ -328,6 +355,33 @@ void TMainForm::FormClose()
     m_document->ReleaseUnmarked();
     SaveSettings();
     emit formClosed();
+}
+
+// A shown marking goes first; the pages then follow the picture brought back.
+void TMainForm::StepThroughHistory(bool back)
+{
+    if (m_runner->Busy() || !(back ? m_document->CanUndo() : m_document->CanRedo()))
+        return;
+    m_analyzer->RemoveMarking();
+    if (back)
+        m_document->Undo();
+    else
+        m_document->Redo();
+    image->update();
+    for (const Tool& tool : std::as_const(m_tools))
+        tool.page->PictureRestored();
+}
+
+// Each button is there only while there is a step for it and the controls
+// are not locked; its tooltip names the step.
+void TMainForm::ShowHistory()
+{
+    const auto show = [this](QPushButton* button, bool possible, const QString& name) {
+        button->setEnabled(m_unlocked && possible);
+        button->setToolTip(possible ? button->text() + QStringLiteral(": ") + name : QString());
+    };
+    show(btn_undo, m_document->CanUndo(), m_document->UndoName());
+    show(btn_redo, m_document->CanRedo(), m_document->RedoName());
 }
 
 // A failed opening keeps the previous picture and changes nothing at all.

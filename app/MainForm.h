@@ -62,6 +62,8 @@ private:
     void FormClose();
     void ToolsClick(QPushButton* Sender);
 
+    void StepThroughHistory(bool back);
+    void ShowHistory();
     void btn_open_click();
     void btn_save_click();
     void ReadPicture(const QString& path);
@@ -83,6 +85,8 @@ private:
     BitmapView* border = nullptr; // the frame around the picture
     BitmapView* image = nullptr;
 
+    QPushButton* btn_undo = nullptr;
+    QPushButton* btn_redo = nullptr;
     QPushButton* btn_open = nullptr;
     QPushButton* btn_save = nullptr;
     QPushButton* btn_exit = nullptr;
@@ -105,4 +109,5 @@ private:
     bool m_closeHandled = false;
     bool m_closeAfterPass = false; // a close came during a pass that changed the picture
     bool m_shown = false;
+    bool m_unlocked = true; // the control lock is off
 };

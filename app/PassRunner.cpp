@@ -162,12 +162,18 @@ void PassRunner::FollowBackground(double done, int viewHeight)
     m_marker->show();
 }
 
-void PassRunner::RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work)
+void PassRunner::RunToolPass(const QString& step, const PassVariant& variant, int rowCount,
+                             const ToolRowWork& work)
 {
+    m_document.BeginBatchedStep(step);
     RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
-        if (work(yBegin, yEnd) > 0)
+        m_document.BatchStarts(yEnd);
+        const std::size_t written = work(yBegin, yEnd);
+        m_document.BatchEnded(yEnd);
+        if (written > 0)
             m_document.RowsWritten(yBegin, yEnd - 1);
     });
+    m_document.EndStep();
 }
 
 // The first row after the next refresh point at or after row, or the end.

@@ -53,8 +53,9 @@ public:
     void StopBackground();
 
     // A pass of an image tool: any pixel written makes the census stale and
-    // the picture changed.
-    void RunToolPass(const PassVariant& variant, int rowCount, const ToolRowWork& work);
+    // the picture changed, and the pass one step of the history, named step.
+    void RunToolPass(const QString& step, const PassVariant& variant, int rowCount,
+                     const ToolRowWork& work);
 
     // Set once the window was asked to close; a running pass stops at its
     // next check. A close that was called off clears it again.

@@ -58,22 +58,93 @@ void PictureDocument::Replace(TBitmap32&& picture, const QString& path)
     m_marked = false;
     m_censusStale = true;
     m_loaded = true;
+    m_history.Clear();
+    m_savedState = m_history.State();
     SetModified(false);
     emit replaced();
+    emit historyChanged();
 }
 
 void PictureDocument::Save(const QString& path)
 {
     SavePicture(m_marked && m_unmarked ? *m_unmarked : m_bitmap, path);
     m_path = path;
+    m_savedState = m_history.State();
     SetModified(false);
 }
 
 void PictureDocument::RowsWritten(int first, int last)
 {
     m_censusStale = true;
+    if (m_stepDepth > 0) {
+        m_stepWrote = true;
+    } else if (m_history.StepCount() > 0) {
+        m_history.Clear();
+        emit historyChanged();
+    }
     SetModified(true);
     emit rowsChanged(first, last);
+}
+
+void PictureDocument::BeginStep(const QString& name, std::optional<TColor32> onlyColour)
+{
+    if (m_stepDepth++ > 0)
+        return;
+    m_stepName = name;
+    m_stepWrote = false;
+    if (onlyColour)
+        m_history.BeginOnly(m_bitmap, *onlyColour);
+    else
+        m_history.Begin(m_bitmap);
+}
+
+void PictureDocument::BeginBatchedStep(const QString& name)
+{
+    if (m_stepDepth++ > 0)
+        return;
+    m_stepName = name;
+    m_stepWrote = false;
+    m_history.BeginByRows(m_bitmap);
+}
+
+void PictureDocument::EndStep()
+{
+    if (--m_stepDepth > 0)
+        return;
+    if (!m_stepWrote) {
+        m_history.Abandon();
+        return;
+    }
+    m_history.End(m_bitmap, m_stepName); // without a recording, the history was emptied
+    emit historyChanged();
+}
+
+void PictureDocument::Undo()
+{
+    if (!m_history.CanUndo())
+        return;
+    m_history.Undo(m_bitmap);
+    HistoryMoved();
+}
+
+void PictureDocument::Redo()
+{
+    if (!m_history.CanRedo())
+        return;
+    m_history.Redo(m_bitmap);
+    HistoryMoved();
+}
+
+// A kept unmarked copy follows the picture, as entering the analyser would.
+void PictureDocument::HistoryMoved()
+{
+    if (m_unmarked && !m_unmarked->Empty())
+        m_unmarked->Assign(m_bitmap);
+    m_marked = false;
+    m_censusStale = true;
+    SetModified(m_history.State() != m_savedState);
+    emit rowsChanged(0, m_bitmap.Height() - 1);
+    emit historyChanged();
 }
 
 void PictureDocument::KeepUnmarkedCopy()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "PictureHistory.h"
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The picture being worked on, apart from any widget: the working bitmap the
 // tools write, the unmarked copy the analyser marks from, the frame around
@@ -45,8 +47,31 @@ public:
     // the unmarked copy is what is written.
     void Save(const QString& path);
 
-    // A pass wrote pixels in rows first .. last.
+    // A pass wrote pixels in rows first .. last. Outside a step the history
+    // no longer fits the picture and is emptied.
     void RowsWritten(int first, int last);
+
+    // Everything written between BeginStep and EndStep is one step of the
+    // history, named name; a step that wrote nothing adds none. Steps may
+    // nest: the outermost one counts. A step that can only change pixels of
+    // one colour names it, and the history keeps only their places.
+    void BeginStep(const QString& name, std::optional<TColor32> onlyColour = {});
+    void EndStep();
+    // A step of a pass in batches of rows (PassRunner::RunToolPass): the
+    // history copies each batch's rows just before it and takes their
+    // change just after it.
+    void BeginBatchedStep(const QString& name);
+    void BatchStarts(int yEnd) { m_history.BeforeRows(m_bitmap, yEnd); }
+    void BatchEnded(int yEnd) { m_history.AfterRows(m_bitmap, yEnd); }
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    QString UndoName() const { return m_history.UndoName(); }
+    QString RedoName() const { return m_history.RedoName(); }
+    // Callers remove a shown marking first. The census is stale afterwards,
+    // and the picture changed unless it is back as last opened or saved.
+    void Undo();
+    void Redo();
+    PictureHistory& History() { return m_history; }
 
     // The unmarked copy: null once released at the window's end.
     TBitmap32* Unmarked() { return m_unmarked.get(); }
@@ -64,9 +89,12 @@ signals:
     void replaced();
     void rowsChanged(int first, int last);
     void modifiedChanged(bool modified);
+    // A step was added, undone or redone, or the history emptied.
+    void historyChanged();
 
 private:
     void SetModified(bool modified);
+    void HistoryMoved();
 
     TBitmap32 m_bitmap;
     TBitmap32 m_frame;
@@ -76,4 +104,9 @@ private:
     bool m_modified = false;
     bool m_censusStale = false;
     bool m_marked = false;
+    PictureHistory m_history;
+    std::uint64_t m_savedState = 0; // the history's state when opened or saved
+    int m_stepDepth = 0;
+    QString m_stepName;
+    bool m_stepWrote = false;
 };

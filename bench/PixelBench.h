@@ -30,6 +30,10 @@ private:
 void RunPixelBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                    const TBitmap32& photo);
 
+// Undo history on the flat matrix: recording an anti-line pass and a black and
+// white run on the GUI thread, their undo and redo, and the memory after AUTO A.
+void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);
+
 // Reading and writing picture files of the flat matrix: timed on tmpfs where
 // there is one, with a synced write to diskDir beside them.
 void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,

@@ -2,6 +2,7 @@
 //   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big in a child
 //   farbkorn-bench --small    without the big picture
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
+//   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
@@ -18,6 +19,16 @@ namespace {
 
 constexpr int kSide = 4096;
 
+int RunHistoryOnly()
+{
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    Report report;
+    RunHistoryBench(report, probe, flat);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
 int RunSmall(const QString& dir)
 {
     std::printf("Making the pictures ...\n");
@@ -32,6 +43,7 @@ int RunSmall(const QString& dir)
                 alone.memcpySeconds * 1e3, alone.memcpySeconds * 1e9 / double(flat.PixelCount()));
     Report report;
     RunPixelBench(report, probe, flat, photo);
+    RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
     report.PrintTable();
@@ -57,6 +69,8 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     if (big)
         return RunBigPicture(dir.path());
+    if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
+        return RunHistoryOnly();
     // The window runs offscreen and must not touch the user's stored settings.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());

@@ -184,6 +184,13 @@ void AnalyzerPage::RemoveMarking()
         btn_markentf->click();
 }
 
+// The list follows the picture at once.
+void AnalyzerPage::PictureRestored()
+{
+    if (Shown())
+        AnalyzeColors();
+}
+
 void AnalyzerPage::Leave()
 {
     RemoveMarking();

@@ -40,6 +40,9 @@ public:
     void BeforeOpening() override;
     void PictureReplaced() override;
     void AfterOpening() override;
+    void PictureRestored() override;
+    // "Markierung entfernen", when a marking is shown.
+    void RemoveMarking();
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) const override;
 
@@ -54,7 +57,6 @@ private:
     void MarkColor(TColor target);
     void MarkUnderLock(TColor target);
     void btn_markentf_click();
-    void RemoveMarking();
     void SelectColorEntry(TColor value);
     void SelectListRow(int row);
 

@@ -53,9 +53,9 @@ void AntiEscapePage::BtnAntiEscapeStartClick()
     const TColor32 line = WinColorToPixel(ColorEscapeLinie->color());
     const TColor32 escape = WinColorToPixel(ColorEscapeColor->color());
     TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(PassVariants::AntiEscape, bitmap.Height(), [&](int y0, int y1) {
-        return AntiEscapeRows(bitmap, line, escape, y0, y1);
-    });
+    m_context.runner.RunToolPass(
+        QStringLiteral("Anti Escape"), PassVariants::AntiEscape, bitmap.Height(),
+        [&](int y0, int y1) { return AntiEscapeRows(bitmap, line, escape, y0, y1); });
 }
 
 void AntiEscapePage::LoadOptions(const SettingsStore& store)

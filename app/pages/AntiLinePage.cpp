@@ -72,6 +72,11 @@ void AntiLinePage::AfterOpening()
     ShowLineColorMark();
 }
 
+void AntiLinePage::PictureRestored()
+{
+    ShowLineColorMark();
+}
+
 TColor32 AntiLinePage::LineColor() const
 {
     return WinColorToPixel(ColorAntiLine->color());
@@ -94,6 +99,42 @@ void AntiLinePage::UpdateLineColorMark(bool done)
     }
 }
 
+// The history names an arrow pass after the arrow of its button, drawn as
+// the text font draws arrows: "Anti Line ↓" is the button that pushes the
+// colours down.
+QString AntiLinePage::AntiLineStepName(AntiLineDirection direction)
+{
+    using D = AntiLineDirection;
+    char16_t arrow = u'?';
+    switch (direction) {
+    case D::RightDown:
+        arrow = u'\u2198';
+        break;
+    case D::Down:
+        arrow = u'\u2193';
+        break;
+    case D::LeftDown:
+        arrow = u'\u2199';
+        break;
+    case D::Right:
+        arrow = u'\u2192';
+        break;
+    case D::Left:
+        arrow = u'\u2190';
+        break;
+    case D::RightTop:
+        arrow = u'\u2197';
+        break;
+    case D::Up:
+        arrow = u'\u2191';
+        break;
+    case D::LeftUp:
+        arrow = u'\u2196';
+        break;
+    }
+    return QStringLiteral("Anti Line ") + QChar(arrow);
+}
+
 // The variant has no refresh points, so the whole image is one batch and the
 // kernel walks it in the order the direction needs.
 void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
@@ -101,9 +142,14 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
     PassRunner& runner = m_context.runner;
     runner.SetControlsEnabled(false);
     const TColor32 line = LineColor();
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    runner.RunToolPass(PassVariants::AntiLine, bitmap.Height(),
+    PictureDocument& document = m_context.document;
+    TBitmap32& bitmap = document.Bitmap();
+    // A pass writes only line pixels: the history keeps only their places.
+    const QString step = AntiLineStepName(direction);
+    document.BeginStep(step, line);
+    runner.RunToolPass(step, PassVariants::AntiLine, bitmap.Height(),
                        [&](int, int) { return AntiLineStep(bitmap, line, direction); });
+    document.EndStep();
     ShowLineColorMark();
     runner.SetControlsEnabled(true);
 }
@@ -115,12 +161,17 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
     PassRunner& runner = m_context.runner;
     PictureDocument& document = m_context.document;
     runner.SetControlsEnabled(false);
+    // Every pass writes only line pixels, and none becomes one.
+    document.BeginStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
+                                                   : QStringLiteral("AUTO B"),
+                       LineColor());
     AntiLineHooks hooks;
     hooks.afterPass = [&runner] { runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {}); };
     hooks.stopRequested = [&runner] { return runner.Terminated(); };
     const AutoAntiLineResult result = AutoAntiLine(document.Bitmap(), LineColor(), mode, hooks);
     if (result.written > 0)
         document.RowsWritten(0, document.Bitmap().Height() - 1);
+    document.EndStep();
     if (result.done)
         UpdateLineColorMark(true);
     runner.SetControlsEnabled(true);

@@ -19,12 +19,14 @@ public:
 
     void Enter() override;
     void AfterOpening() override;
+    void PictureRestored() override;
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) const override;
 
 private:
     QPushButton* NewArrowButton(const char* name, int left, int top, char16_t arrow,
                                 AntiLineDirection direction);
+    static QString AntiLineStepName(AntiLineDirection direction);
     void AntiLinesClicks(AntiLineDirection direction);
     void RunAutoAntiLine(AutoAntiLineMode mode);
     TColor32 LineColor() const;

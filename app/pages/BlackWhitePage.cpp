@@ -35,9 +35,9 @@ void BlackWhitePage::MakeSWClick()
 {
     const int threshold = SWGrenze->value();
     TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(PassVariants::BlackWhite, bitmap.Height(), [&](int y0, int y1) {
-        return BlackWhiteRows(bitmap, threshold, y0, y1);
-    });
+    m_context.runner.RunToolPass(
+        QStringLiteral("Schwarzweiß machen"), PassVariants::BlackWhite, bitmap.Height(),
+        [&](int y0, int y1) { return BlackWhiteRows(bitmap, threshold, y0, y1); });
 }
 
 void BlackWhitePage::LoadOptions(const SettingsStore& store)

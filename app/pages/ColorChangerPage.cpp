@@ -29,20 +29,22 @@ ColorChangerPage::ColorChangerPage(const PageContext& context, DockPanel* dock)
                                 QStringLiteral("Farbe ersetzen"), ButtonFont());
     BtnColorSwap = NewButton(page, "BtnColorSwap", {32, 200, 137, 33},
                              QStringLiteral("Farbe tauschen"), ButtonFont());
-    connect(BtnColorReplace, &QPushButton::clicked, this, [this] { RunChange(ReplaceColorRows); });
-    connect(BtnColorSwap, &QPushButton::clicked, this, [this] { RunChange(SwapColorsRows); });
+    connect(BtnColorReplace, &QPushButton::clicked, this,
+            [this] { RunChange(BtnColorReplace->text(), ReplaceColorRows); });
+    connect(BtnColorSwap, &QPushButton::clicked, this,
+            [this] { RunChange(BtnColorSwap->text(), SwapColorsRows); });
     context.runner.AddLockable(
         {BtnColorReplace, BtnColorSwap, ColorChangerDest, ColorChangerSource});
 }
 
 // Both tools take the source and the target colour as they are now; the
 // kernel is the only difference.
-void ColorChangerPage::RunChange(ChangeRows kernel)
+void ColorChangerPage::RunChange(const QString& step, ChangeRows kernel)
 {
     const TColor32 from = WinColorToPixel(ColorChangerSource->color());
     const TColor32 to = WinColorToPixel(ColorChangerDest->color());
     TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(PassVariants::ColorReplace, bitmap.Height(),
+    m_context.runner.RunToolPass(step, PassVariants::ColorReplace, bitmap.Height(),
                                  [&](int y0, int y1) { return kernel(bitmap, from, to, y0, y1); });
 }
 

@@ -18,7 +18,7 @@ public:
 
 private:
     using ChangeRows = std::size_t (*)(TBitmap32&, TColor32, TColor32, int, int);
-    void RunChange(ChangeRows kernel);
+    void RunChange(const QString& step, ChangeRows kernel);
 
     ColorSwatch* ColorChangerSource;
     ColorSwatch* ColorChangerDest;

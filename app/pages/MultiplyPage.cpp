@@ -43,7 +43,8 @@ void MultiplyPage::BtnLetMultiplyClick()
                                                        QSize(second.Width(), second.Height()));
     if (!warning.isEmpty())
         ShowWarning(warning);
-    m_context.runner.RunToolPass(
-        PassVariants::Multiply, MultiplyRowLimit(bitmap, second),
-        [&](int y0, int y1) { return MultiplyRows(bitmap, second, y0, y1); });
+    m_context.runner.RunToolPass(QStringLiteral("Mit Bild multiplizieren"), PassVariants::Multiply,
+                                 MultiplyRowLimit(bitmap, second), [&](int y0, int y1) {
+                                     return MultiplyRows(bitmap, second, y0, y1);
+                                 });
 }

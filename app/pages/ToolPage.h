@@ -55,6 +55,8 @@ public:
     virtual void BeforeOpening() {}
     // "Bild öffnen" ended, with a picture read or not, while this page is shown.
     virtual void AfterOpening() {}
+    // Undo or redo brought back an earlier or later picture.
+    virtual void PictureRestored() {}
 
     virtual void LoadOptions(const SettingsStore&) {}
     virtual void SaveOptions(SettingsStore&) const {}

@@ -21,9 +21,12 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << g
                                 << text << enabled;
         };
-        row("btn_open", "pnl_control", {8, 8, 169, 25}, "Bild öffnen");
-        row("btn_save", "pnl_control", {8, 40, 169, 25}, "Bild speichern", false);
-        row("btn_exit", "pnl_control", {8, 72, 169, 25}, "Beenden");
+        // Undo and redo stand above the file buttons, which moved down by their 64.
+        row("btn_undo", "pnl_control", {8, 8, 169, 25}, "Rückgängig", false);
+        row("btn_redo", "pnl_control", {8, 40, 169, 25}, "Wiederholen", false);
+        row("btn_open", "pnl_control", {8, 72, 169, 25}, "Bild öffnen");
+        row("btn_save", "pnl_control", {8, 104, 169, 25}, "Bild speichern", false);
+        row("btn_exit", "pnl_control", {8, 136, 169, 25}, "Beenden");
         row("BtnToolCA", "pnl_tools", {8, 8, 105, 33}, "Color Analyzer");
         row("BtnToolAL", "pnl_tools", {232, 8, 97, 33}, "Anti Line");
         row("BtnToolMisc", "pnl_tools", {672, 8, 105, 33}, "Sonstiges");
@@ -109,10 +112,12 @@ private slots:
         form.show();
         form.resize(400, 100);
         QCOMPARE(form.size(), QSize(970, 175));
-        // The analyser page is the window height minus the 105 of the file buttons.
+        // The analyser page is the window height minus the 169 of the file
+        // buttons with undo and redo.
         form.resize(1200, 605);
-        QCOMPARE(Widget(form, "pnl_coloranalyzer").height(), 500);
-        QCOMPARE(Widget(form, "listbox").height(), 371);
+        QCOMPARE(Widget(form, "pnl_control").geometry(), QRect(0, 436, 185, 169));
+        QCOMPARE(Widget(form, "pnl_coloranalyzer").height(), 436);
+        QCOMPARE(Widget(form, "listbox").height(), 307);
         QCOMPARE(Widget(form, "pnl_right").geometry(), QRect(1015, 0, 185, 605));
         QCOMPARE(Widget(form, "pnl_tools").geometry(), QRect(0, 556, 1015, 49));
     }

@@ -1,0 +1,389 @@
+#include "PictureHistory.h"
+
+#include "core/PixelDelta.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+// One step: its name, the state it leads to, and its delta, unpacked until
+// the packing thread is done with it.
+struct PictureHistory::Step
+{
+    QString name;
+    std::uint64_t stateAfter = 0;
+    std::size_t count = 0;
+    std::unique_ptr<TColor32[]> unpacked; // freed on the GUI thread once packed
+    PackedDelta packed;                   // written by the packing thread before `ready`
+    std::atomic<bool> ready{false};
+    // A step of BeginOnly: the places that changed and their XOR, never packed.
+    bool sparse = false;
+    std::vector<std::uint32_t> places;
+    std::vector<TColor32> placeXor;
+    std::atomic<bool> dropped{false}; // nobody needs it packed any more
+};
+
+namespace {
+
+constexpr std::uint64_t kMaxBudget = std::uint64_t(4) << 30;
+
+// Packing runs on a thread of its own, one step after the other, so the GUI
+// thread never waits for it.
+QThreadPool& PackingPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+std::uint64_t PictureHistory::DefaultBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kMaxBudget;
+    return std::min(kMaxBudget, std::uint64_t(pages) * std::uint64_t(pageSize) / 4);
+}
+
+PictureHistory::PictureHistory(std::uint64_t budget)
+    : m_budget(budget), m_baseState(0), m_nextState(1)
+{}
+
+PictureHistory::~PictureHistory()
+{
+    Clear();
+}
+
+void PictureHistory::Clear()
+{
+    for (const auto& step : m_steps)
+        step->dropped = true;
+    m_steps.clear();
+    m_applied = 0;
+    m_baseState = m_nextState++;
+    m_before.reset();
+    m_beforeCount = 0;
+    m_spare.reset();
+    m_spareCount = 0;
+    m_onlyColour.reset();
+    m_places = {};
+}
+
+void PictureHistory::Begin(const TBitmap32& picture)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count * sizeof(TColor32) > m_budget) {
+        Clear();
+        return;
+    }
+    if (m_spare && m_spareCount == count) {
+        m_before = std::move(m_spare);
+        m_spareCount = 0;
+    } else {
+        m_spare.reset();
+        m_before.reset(new (std::nothrow) TColor32[count]);
+    }
+    if (!m_before) {
+        Clear();
+        return;
+    }
+    std::copy_n(picture.Bits(), count, m_before.get());
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+    m_rowsCopied = -1;
+}
+
+void PictureHistory::BeginByRows(const TBitmap32& picture)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count * sizeof(TColor32) > m_budget) {
+        Clear();
+        return;
+    }
+    if (m_spare && m_spareCount == count) {
+        m_before = std::move(m_spare);
+        m_spareCount = 0;
+    } else {
+        m_spare.reset();
+        m_before.reset(new (std::nothrow) TColor32[count]);
+    }
+    if (!m_before) {
+        Clear();
+        return;
+    }
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+    m_rowsCopied = 0;
+    m_rowsXored = 0;
+}
+
+void PictureHistory::BeforeRows(const TBitmap32& picture, int yEnd)
+{
+    if (!m_before || m_rowsCopied < 0 || picture.PixelCount() != m_beforeCount)
+        return;
+    const int end = std::min(picture.Height(), yEnd + 1);
+    if (end <= m_rowsCopied)
+        return;
+    const std::size_t width = std::size_t(m_beforeWidth);
+    std::copy_n(picture.ScanLine(m_rowsCopied), std::size_t(end - m_rowsCopied) * width,
+                m_before.get() + std::size_t(m_rowsCopied) * width);
+    m_rowsCopied = end;
+}
+
+// Rows below yEnd may still change in the next batch.
+void PictureHistory::AfterRows(const TBitmap32& picture, int yEnd)
+{
+    if (!m_before || m_rowsCopied < 0 || picture.PixelCount() != m_beforeCount)
+        return;
+    const int end = std::min(yEnd, m_rowsCopied);
+    if (end <= m_rowsXored)
+        return;
+    const std::size_t width = std::size_t(m_beforeWidth);
+    XorPixels(m_before.get() + std::size_t(m_rowsXored) * width, picture.ScanLine(m_rowsXored),
+              std::size_t(end - m_rowsXored) * width);
+    m_rowsXored = end;
+}
+
+void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        Begin(picture);
+        return;
+    }
+    try {
+        m_places.reserve(count / 64);
+        AppendPlacesOf(picture.Bits(), count, colour, m_places);
+    } catch (const std::bad_alloc&) {
+        m_places = {};
+        Clear();
+        return;
+    }
+    m_onlyColour = colour;
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+}
+
+void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
+{
+    const TColor32 colour = *m_onlyColour;
+    m_onlyColour.reset();
+    std::vector<std::uint32_t> places = std::move(m_places);
+    m_places = {};
+    if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+        Clear();
+        return;
+    }
+    auto step = std::make_shared<Step>();
+    step->sparse = true;
+    const TColor32* pixels = picture.Bits();
+    try {
+        // Counted first, so the step holds exactly what changed.
+        std::size_t changed = 0;
+        for (const std::uint32_t at : places)
+            changed += pixels[at] != colour ? 1u : 0u;
+        step->places.resize(changed);
+        step->placeXor.resize(changed);
+        TColor32* changes = step->placeXor.data();
+        std::uint32_t* changedAt = step->places.data();
+        for (std::size_t k = 0, i = 0; k < changed; ++i) {
+            const TColor32 change = pixels[places[i]] ^ colour;
+            changedAt[k] = places[i];
+            changes[k] = change;
+            k += change != 0 ? 1u : 0u;
+        }
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return;
+    }
+    step->name = name;
+    step->count = m_beforeCount;
+    m_beforeCount = 0;
+    step->ready = true;
+    Add(std::move(step));
+}
+
+void PictureHistory::End(const TBitmap32& picture, const QString& name)
+{
+    if (m_onlyColour) {
+        EndOnly(picture, name);
+        return;
+    }
+    if (!m_before)
+        return;
+    if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+        Clear();
+        return;
+    }
+    if (m_rowsCopied < 0) {
+        XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
+    } else {
+        // Rows never copied were never reached: they did not change.
+        const std::size_t width = std::size_t(m_beforeWidth);
+        const std::size_t copied = std::size_t(m_rowsCopied) * width;
+        const std::size_t xored = std::size_t(m_rowsXored) * width;
+        XorPixels(m_before.get() + xored, picture.Bits() + xored, copied - xored);
+        std::fill(m_before.get() + copied, m_before.get() + m_beforeCount, TColor32(0));
+        m_rowsCopied = -1;
+    }
+
+    auto step = std::make_shared<Step>();
+    step->name = name;
+    step->count = m_beforeCount;
+    step->unpacked = std::move(m_before);
+    m_beforeCount = 0;
+    Add(step);
+    PackingPool().start([step] {
+        if (step->dropped)
+            return;
+        step->packed = PackedDelta(step->unpacked.get(), step->count);
+        step->ready.store(true, std::memory_order_release);
+    });
+}
+
+// A new step drops the steps that were undone.
+void PictureHistory::Add(std::shared_ptr<Step> step)
+{
+    for (std::size_t i = m_applied; i < m_steps.size(); ++i)
+        m_steps[i]->dropped = true;
+    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_applied), m_steps.end());
+    step->stateAfter = m_nextState++;
+    m_steps.push_back(std::move(step));
+    m_applied = m_steps.size();
+    KeepToBudget();
+}
+
+void PictureHistory::Abandon()
+{
+    m_onlyColour.reset();
+    m_places = {};
+    if (m_before) {
+        m_spare = std::move(m_before);
+        m_spareCount = m_beforeCount;
+    }
+    m_beforeCount = 0;
+}
+
+QString PictureHistory::UndoName() const
+{
+    return CanUndo() ? m_steps[m_applied - 1]->name : QString();
+}
+
+QString PictureHistory::RedoName() const
+{
+    return CanRedo() ? m_steps[m_applied]->name : QString();
+}
+
+void PictureHistory::Undo(TBitmap32& picture)
+{
+    if (!CanUndo())
+        return;
+    Apply(*m_steps[m_applied - 1], picture);
+    --m_applied;
+}
+
+void PictureHistory::Redo(TBitmap32& picture)
+{
+    if (!CanRedo())
+        return;
+    Apply(*m_steps[m_applied], picture);
+    ++m_applied;
+}
+
+// The same XOR leads either way.
+void PictureHistory::Apply(Step& step, TBitmap32& picture)
+{
+    Settle();
+    if (picture.PixelCount() != step.count)
+        return;
+    if (step.sparse) {
+        TColor32* pixels = picture.Bits();
+        for (std::size_t k = 0; k < step.places.size(); ++k)
+            pixels[step.places[k]] ^= step.placeXor[k];
+        return;
+    }
+    if (step.ready.load(std::memory_order_acquire))
+        step.packed.ApplyTo(picture.Bits());
+    else
+        XorPixels(picture.Bits(), step.unpacked.get(), step.count);
+}
+
+std::uint64_t PictureHistory::State() const
+{
+    return m_applied > 0 ? m_steps[m_applied - 1]->stateAfter : m_baseState;
+}
+
+// Steps packed since the last look give their unpacked delta back.
+void PictureHistory::Settle()
+{
+    for (const auto& step : m_steps)
+        if (step->unpacked && step->ready.load(std::memory_order_acquire)) {
+            if (!m_spare && Bytes() + step->count * sizeof(TColor32) <= m_budget) {
+                m_spare = std::move(step->unpacked);
+                m_spareCount = step->count;
+            }
+            step->unpacked.reset();
+        }
+}
+
+std::uint64_t PictureHistory::Bytes() const
+{
+    std::uint64_t bytes = 0;
+    for (const auto& step : m_steps)
+        bytes += step->sparse ? step->places.capacity() * sizeof(std::uint32_t) +
+                                    step->placeXor.capacity() * sizeof(TColor32)
+                 : step->ready.load(std::memory_order_acquire)
+                     ? step->packed.Bytes()
+                     : std::uint64_t(step->count) * sizeof(TColor32);
+    return bytes;
+}
+
+// The oldest steps go first. Steps not undone can only go all together,
+// since each starts where the one before ended; a single step over the
+// budget, once packed, empties the history.
+void PictureHistory::KeepToBudget()
+{
+    Settle();
+    if (Bytes() + SpareBytes() > m_budget) {
+        m_spare.reset();
+        m_spareCount = 0;
+    }
+    while (Bytes() > m_budget && !m_steps.empty()) {
+        if (m_steps.size() == 1) {
+            if (!m_steps.front()->ready.load(std::memory_order_acquire))
+                return; // it may still pack small enough
+            Clear();
+            return;
+        }
+        if (m_applied == 0) {
+            for (const auto& step : m_steps)
+                step->dropped = true;
+            m_steps.clear();
+            continue;
+        }
+        m_baseState = m_steps.front()->stateAfter;
+        m_steps.front()->dropped = true;
+        m_steps.pop_front();
+        --m_applied;
+    }
+}
+
+void PictureHistory::WaitForPacking()
+{
+    for (const auto& step : m_steps)
+        while (!step->ready.load(std::memory_order_acquire) && !step->dropped)
+            std::this_thread::yield();
+    KeepToBudget();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Undo and redo of the steps that wrote pixels, apart from any widget. A step
+// keeps the XOR of the picture before and after it, packed in the background
+// (PackedDelta), so it costs about what changed; undo and redo both XOR it
+// back in. Recording never fails the action: without memory for it the
+// history is emptied instead.
+class PictureHistory
+{
+public:
+    // A quarter of the physical memory, at most 4 GiB.
+    static std::uint64_t DefaultBudget();
+
+    explicit PictureHistory(std::uint64_t budget = DefaultBudget());
+    ~PictureHistory();
+    PictureHistory(const PictureHistory&) = delete;
+    PictureHistory& operator=(const PictureHistory&) = delete;
+
+    // Forgets every step; the picture as it is now starts a new history.
+    void Clear();
+
+    // Keeps the picture as it is before a step; nothing is kept when there
+    // is no memory for it (Recording() stays false, the history is emptied).
+    void Begin(const TBitmap32& picture);
+    // Begin for a pass in batches of rows: each batch's rows (and the one
+    // below, which anti escape may fill) are copied just before the batch,
+    // and XOR-ed just after it while they are still in the cache.
+    void BeginByRows(const TBitmap32& picture);
+    void BeforeRows(const TBitmap32& picture, int yEnd);
+    void AfterRows(const TBitmap32& picture, int yEnd);
+    // Begin for a step that can only change pixels of colour (an anti-line
+    // pass only writes line pixels): only their places are kept, so neither
+    // recording nor the step costs more than those pixels.
+    void BeginOnly(const TBitmap32& picture, TColor32 colour);
+    bool Recording() const { return bool(m_before) || m_onlyColour; }
+    // The step ended: a picture that changed becomes the step name, dropping
+    // the steps that were undone; an unchanged one adds nothing.
+    void End(const TBitmap32& picture, const QString& name);
+    // The step wrote nothing: its copy goes.
+    void Abandon();
+
+    bool CanUndo() const { return m_applied > 0; }
+    bool CanRedo() const { return m_applied < m_steps.size(); }
+    QString UndoName() const;
+    QString RedoName() const;
+    void Undo(TBitmap32& picture);
+    void Redo(TBitmap32& picture);
+
+    // Names the state the picture is in; equal ids are equal pictures.
+    std::uint64_t State() const;
+
+    std::size_t StepCount() const { return m_steps.size(); }
+    // Memory the steps hold now (packing ones at their unpacked size).
+    std::uint64_t Bytes() const;
+    // The buffer kept for recording the next step; counted in the budget,
+    // and the first to go when it is exceeded.
+    std::uint64_t SpareBytes() const { return m_spare ? m_spareCount * sizeof(TColor32) : 0; }
+    std::uint64_t Budget() const { return m_budget; }
+    // Waits until every step is packed (for tests and measurements).
+    void WaitForPacking();
+
+private:
+    struct Step;
+    void Apply(Step& step, TBitmap32& picture);
+    void Add(std::shared_ptr<Step> step);
+    void EndOnly(const TBitmap32& picture, const QString& name);
+    void Settle();
+    void KeepToBudget();
+
+    std::uint64_t m_budget;
+    std::deque<std::shared_ptr<Step>> m_steps;
+    std::size_t m_applied = 0; // steps before the current state
+    std::uint64_t m_baseState; // state before the first step kept
+    std::uint64_t m_nextState;
+    std::unique_ptr<TColor32[]> m_before;
+    std::size_t m_beforeCount = 0;
+    // A packed step's unpacked buffer, kept for the next copy: memory the
+    // system hands out fresh costs more to touch than the copy itself.
+    std::unique_ptr<TColor32[]> m_spare;
+    std::size_t m_spareCount = 0;
+    int m_beforeWidth = 0;
+    // BeginByRows: rows copied and rows XOR-ed so far; -1 when all were copied.
+    int m_rowsCopied = -1;
+    int m_rowsXored = 0;
+    // BeginOnly: the colour and the places of its pixels.
+    std::optional<TColor32> m_onlyColour;
+    std::vector<std::uint32_t> m_places;
+};

@@ -1,0 +1,223 @@
+#include "app/PictureHistory.h"
+
+#include <QTest>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<TColor32> PixelsOf(const TBitmap32& bitmap)
+{
+    return {bitmap.Pixels().begin(), bitmap.Pixels().end()};
+}
+
+// Noise over the whole picture: a step that packs to about its full size.
+void Scramble(TBitmap32& picture, std::mt19937& random)
+{
+    for (TColor32& p : picture.Pixels())
+        p = random();
+}
+
+// One recorded step of noise.
+void NoiseStep(PictureHistory& history, TBitmap32& picture, std::mt19937& random)
+{
+    history.Begin(picture);
+    Scramble(picture, random);
+    history.End(picture, QStringLiteral("noise"));
+    history.WaitForPacking();
+}
+
+constexpr int kSide = 64;
+constexpr std::uint64_t kStepBytes = kSide * kSide * sizeof(TColor32);
+
+} // namespace
+
+class TestPictureHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultBudgetIsAQuarterOfMemoryAtMost4GiB()
+    {
+        const std::uint64_t budget = PictureHistory::DefaultBudget();
+        QVERIFY(budget > 0);
+        QVERIFY(budget <= std::uint64_t(4) << 30);
+    }
+
+    // Over the budget the oldest steps go; undo then stops at the oldest kept.
+    void oldestStepsGoFirst()
+    {
+        std::mt19937 random(3);
+        TBitmap32 picture(kSide, kSide);
+        Scramble(picture, random);
+        PictureHistory history(3 * kStepBytes + kStepBytes / 2);
+        std::vector<std::vector<TColor32>> states{PixelsOf(picture)};
+        for (int i = 0; i < 5; ++i) {
+            NoiseStep(history, picture, random);
+            states.push_back(PixelsOf(picture));
+            QVERIFY(history.Bytes() + history.SpareBytes() <= history.Budget());
+        }
+        QCOMPARE(history.StepCount(), std::size_t(3));
+        for (std::size_t at = 5; at > 2; --at) {
+            QVERIFY(history.CanUndo());
+            history.Undo(picture);
+            QVERIFY(PixelsOf(picture) == states[at - 1]);
+        }
+        QVERIFY(!history.CanUndo());
+        QCOMPARE(history.RedoName(), QStringLiteral("noise"));
+    }
+
+    // Steps undone go with the oldest ones, since they start from them.
+    void undoneStepsGoWhenTheOldestDo()
+    {
+        std::mt19937 random(4);
+        TBitmap32 picture(kSide, kSide);
+        PictureHistory history(2 * kStepBytes + kStepBytes / 2);
+        NoiseStep(history, picture, random);
+        NoiseStep(history, picture, random);
+        history.Undo(picture);
+        history.Undo(picture);
+        const std::vector<TColor32> first = PixelsOf(picture);
+        history.Begin(picture); // a new step drops both
+        Scramble(picture, random);
+        history.End(picture, QStringLiteral("new"));
+        QCOMPARE(history.StepCount(), std::size_t(1));
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == first);
+    }
+
+    // A step bigger than the whole budget empties the history, and the
+    // action it recorded stands.
+    void stepTooBigEmptiesTheHistory_data()
+    {
+        QTest::addColumn<qulonglong>("budget");
+        QTest::newRow("picture over the budget") << qulonglong(kStepBytes / 2);
+        // Noise packs to its own size and the bookkeeping on top.
+        QTest::newRow("packed step over the budget") << qulonglong(kStepBytes + 8);
+    }
+
+    void stepTooBigEmptiesTheHistory()
+    {
+        QFETCH(qulonglong, budget);
+        std::mt19937 random(5);
+        TBitmap32 picture(kSide, kSide);
+        PictureHistory history(budget);
+        const std::uint64_t opened = history.State();
+        // A small step first, which the big one takes along.
+        history.Begin(picture);
+        picture.SetPixelS(0, 0, 0xFF123456);
+        history.End(picture, QStringLiteral("small"));
+        history.WaitForPacking();
+        QCOMPARE(history.StepCount(), budget > kStepBytes ? std::size_t(1) : std::size_t(0));
+        NoiseStep(history, picture, random);
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QCOMPARE(history.StepCount(), std::size_t(0));
+        QVERIFY(!history.CanUndo());
+        QVERIFY(history.State() != opened);
+        QVERIFY(PixelsOf(picture) == after);
+    }
+
+    // A step that can only change pixels of one colour keeps their places:
+    // it comes back bit for bit and costs what changed.
+    void stepOfOneColourKeepsOnlyItsPlaces()
+    {
+        std::mt19937 random(7);
+        TBitmap32 picture(kSide, kSide);
+        constexpr TColor32 line = 0xFF000000u;
+        for (TColor32& p : picture.Pixels())
+            p = random() % 10 == 0 ? line : 0xFF000000u | (random() % 4) * 0x404040u;
+        PictureHistory history;
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.BeginOnly(picture, line);
+        std::size_t changed = 0;
+        for (TColor32& p : picture.Pixels())
+            if (p == line && random() % 2 == 0) {
+                p = random() | 0xFF000000u;
+                changed += p != line;
+            }
+        history.End(picture, QStringLiteral("Anti Line \u2193"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QVERIFY(changed > 0);
+        QVERIFY(history.Bytes() <= changed * 8 + 64);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+
+        // Nothing of the colour changed: a step that undoes to the same.
+        history.BeginOnly(picture, 0xFF123456u);
+        history.End(picture, QStringLiteral("none"));
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+    }
+
+    // Batch by batch, as the pass runner records: a batch may also write the
+    // row below its own, and a pass stopped part-way leaves rows it never
+    // reached; undo gives the picture before, redo the one after.
+    void recordingByRows_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("stopAt"); // rows the pass reached
+        QTest::newRow("one batch") << 64 << 64;
+        QTest::newRow("batches of 10") << 10 << 64;
+        QTest::newRow("single rows") << 1 << 64;
+        QTest::newRow("stopped after 30 rows") << 10 << 30;
+    }
+
+    void recordingByRows()
+    {
+        QFETCH(int, batch);
+        QFETCH(int, stopAt);
+        std::mt19937 random(8);
+        TBitmap32 picture(kSide, kSide);
+        Scramble(picture, random);
+        PictureHistory history;
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.BeginByRows(picture);
+        for (int y = 0; y < stopAt; y += batch) {
+            const int end = std::min(stopAt, y + batch);
+            history.BeforeRows(picture, end);
+            for (int row = y; row < end; ++row)
+                for (int x = 0; x < kSide; x += 3)
+                    picture.ScanLine(row)[x] ^= 0x00010203u; // its own rows
+            if (end < kSide)
+                picture.ScanLine(end)[5] += 1; // and the row below, as anti escape may
+            history.AfterRows(picture, end);
+        }
+        history.End(picture, QStringLiteral("rows"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.WaitForPacking();
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+    }
+
+    // Undo and redo work whether or not the packing has finished.
+    void undoBeforeAndAfterPacking()
+    {
+        std::mt19937 random(6);
+        TBitmap32 picture(kSide, kSide * 8);
+        Scramble(picture, random);
+        PictureHistory history;
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.Begin(picture);
+        for (int y = 0; y < picture.Height(); y += 3)
+            picture.ScanLine(y)[y % kSide] ^= 0x00FF00FFu;
+        history.End(picture, QStringLiteral("sparse"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        history.Undo(picture); // likely still packing
+        QVERIFY(PixelsOf(picture) == before);
+        history.WaitForPacking();
+        QVERIFY(history.Bytes() < kStepBytes); // packed to about what changed
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPictureHistory)
+#include "test_picture_history.moc"
