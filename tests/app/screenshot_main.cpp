@@ -1,5 +1,6 @@
-// Renders the window with a picture loaded on the Anti Line page into a PNG
-// (docs/screenshot.png): farbkorn-screenshot <picture> <output.png>.
+// Renders the window with a picture loaded on the Anti Line page, after
+// "AUTO A", into a PNG (docs/screenshot.png):
+// farbkorn-screenshot <picture> <output.png>.
 #include "WindowDriver.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     form.show();
     Open(form, QString::fromLocal8Bit(argv[1]));
     Press(form, "BtnToolAL");
+    Press(form, "AutoBtnA");
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     return form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
