@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView head = bytes.first(qMin<qsizetype>(bytes.size(), kBmpHeadBytes));
     if (!HasBmpSignature(head))
         return 0; // the reader is only ever handed files that start with "BM"
+    // Run-length data may declare any size in a few bytes and end early: a
+    // picture of up to a billion pixels, allowed but no use to fuzz.
+    const auto header = ParseBmpHeader(head);
+    if (header && header->width * header->height > (qint64(16) << 20))
+        return 0;
     TBitmap32 out;
     try {
         ReadBmp(file, head, out);

@@ -3,6 +3,7 @@
 
 #include "ScratchFile.h"
 #include "core/Bitmap32.h"
+#include "core/BmpFormat.h"
 #include "core/PictureFile.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,16 @@ constexpr TColor32 kOuter = 0x00ABCDEF;
 // out grey): allowed, but no use to fuzz. Such inputs are skipped, going by
 // every plugin the reader may ask, since that bitmap is made before Qt's
 // own allocation limit could refuse it.
-bool DeclaresHugePicture(const QString& path)
+bool DeclaresHugePicture(const QString& path, QByteArrayView bytes)
 {
+    // Our own BMP reader takes run-length files, which may declare any size
+    // in a few bytes and end early; Qt's reader does not tell their size.
+    if (HasBmpSignature(bytes)) {
+        const auto header =
+            ParseBmpHeader(bytes.first(qMin<qsizetype>(bytes.size(), kBmpHeadBytes)));
+        if (header && header->width * header->height > kMaxDeclaredPixels)
+            return true;
+    }
     for (const char* format : {"", "png", "tiff", "ico", "jpeg", "bmp", "webp"}) {
         QImageReader reader(path, format);
         const QSize size = reader.size();
@@ -62,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* extension = kExtensions[data[0] % kExtensions.size()];
     const QString path = Fuzz::WriteScratch(QStringLiteral("input.") + QLatin1String(extension),
                                             QByteArrayView(data + 1, qsizetype(size - 1)));
-    if (DeclaresHugePicture(path))
+    if (DeclaresHugePicture(path, QByteArrayView(data + 1, qsizetype(size - 1))))
         return 0;
     TBitmap32 target(1, 1);
     target.SetPixelS(0, 0, kOldPixel);

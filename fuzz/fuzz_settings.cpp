@@ -7,6 +7,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -90,8 +91,14 @@ void CheckStore(QByteArrayView file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // The program always runs with a GUI application, and a settings file
+    // may hold serialised Qt types (QSettings's "@Variant(…)"), some of which
+    // need one to load: the store is fuzzed as the program uses it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(app);
     // The store lies under XDG_CONFIG_HOME, which Qt reads once: it points
     // into the scratch folder before the first store opens.
     QDir(Fuzz::ScratchDir().path()).mkpath(QStringLiteral("Kelvorn"));
