@@ -74,6 +74,8 @@ void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir)
                 tickedEvents / kRepetitions, tickedEvents ? tickedPixels / tickedEvents : 0,
                 view.width(), view.height(), form.width(), form.height());
     report.AddRatio("window replace, ticked / unticked", on / off, 2.0);
+    // The replaced picture is a changed one: its question is answered.
+    ModalDriver discard({AnswerWith(QStringLiteral("Verwerfen"))});
     form.close();
     QApplication::processEvents();
 }
