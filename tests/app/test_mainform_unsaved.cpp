@@ -205,7 +205,7 @@ private slots:
             AnswerWith(kCancel, &seen)(w);
         }});
         QVERIFY(Press(form, "MakeSW"));
-        for (int i = 0; i < 50 && driver.done() == 0; ++i)
+        for (int i = 0; i < 500 && driver.done() == 0; ++i) // up to 5 s on a slow machine
             QTest::qWait(10);
         QCOMPARE(driver.done(), 1);
         QVERIFY(!askedDuringPass);
