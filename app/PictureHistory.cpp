@@ -78,13 +78,15 @@ void PictureHistory::Clear()
     m_places = {};
 }
 
-void PictureHistory::Begin(const TBitmap32& picture)
+// A buffer for the picture before a step: the spare one when it fits, else a
+// new one. A step over the whole budget, or one whose buffer cannot be had,
+// empties the history instead; false then.
+bool PictureHistory::TakeBeforeBuffer(std::size_t count)
 {
     Abandon();
-    const std::size_t count = picture.PixelCount();
     if (count * sizeof(TColor32) > m_budget) {
         Clear();
-        return;
+        return false;
     }
     if (m_spare && m_spareCount == count) {
         m_before = std::move(m_spare);
@@ -93,10 +95,16 @@ void PictureHistory::Begin(const TBitmap32& picture)
         m_spare.reset();
         m_before.reset(new (std::nothrow) TColor32[count]);
     }
-    if (!m_before) {
+    if (!m_before)
         Clear();
+    return bool(m_before);
+}
+
+void PictureHistory::Begin(const TBitmap32& picture)
+{
+    const std::size_t count = picture.PixelCount();
+    if (!TakeBeforeBuffer(count))
         return;
-    }
     std::copy_n(picture.Bits(), count, m_before.get());
     m_beforeCount = count;
     m_beforeWidth = picture.Width();
@@ -105,23 +113,9 @@ void PictureHistory::Begin(const TBitmap32& picture)
 
 void PictureHistory::BeginByRows(const TBitmap32& picture)
 {
-    Abandon();
     const std::size_t count = picture.PixelCount();
-    if (count * sizeof(TColor32) > m_budget) {
-        Clear();
+    if (!TakeBeforeBuffer(count))
         return;
-    }
-    if (m_spare && m_spareCount == count) {
-        m_before = std::move(m_spare);
-        m_spareCount = 0;
-    } else {
-        m_spare.reset();
-        m_before.reset(new (std::nothrow) TColor32[count]);
-    }
-    if (!m_before) {
-        Clear();
-        return;
-    }
     m_beforeCount = count;
     m_beforeWidth = picture.Width();
     m_rowsCopied = 0;

@@ -69,6 +69,7 @@ public:
     void WaitForPacking();
 
 private:
+    bool TakeBeforeBuffer(std::size_t count);
     struct Step;
     void Apply(Step& step, TBitmap32& picture);
     void Add(std::shared_ptr<Step> step);

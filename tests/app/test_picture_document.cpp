@@ -1,5 +1,6 @@
 // The picture document without any window: what opening, writing passes and
 // saving do to its state and which signals they send.
+#include "../core/AddressSpace.h"
 #include "app/PictureDocument.h"
 
 #include <QFile>
@@ -12,20 +13,6 @@
 #endif
 
 namespace {
-
-#ifdef Q_OS_LINUX
-// The address space the process holds now, in bytes.
-rlim_t VirtualSize()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
-    return 0;
-}
-#endif
 
 // A w x h picture file, every pixel colour.
 QString WriteFlat(const QString& path, int w, int h, TColor32 colour)

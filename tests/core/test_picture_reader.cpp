@@ -1,3 +1,4 @@
+#include "AddressSpace.h"
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
@@ -22,20 +23,6 @@ using Fixture::Le32;
 using Pixels = QList<TColor32>;
 
 namespace {
-
-#ifdef Q_OS_LINUX
-// The address space the process holds now, in bytes.
-rlim_t VirtualSize()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
-    return 0;
-}
-#endif
 
 // BGRA bytes of 32-bit pixels as the file stores them.
 QByteArray Words(std::initializer_list<quint32> values)
