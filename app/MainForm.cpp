@@ -16,6 +16,7 @@
 #include "pages/ColorChangerPage.h"
 #include "pages/MiscPage.h"
 #include "pages/MultiplyPage.h"
+#include "resources/AppIcon.h"
 #include "settings/SettingsStore.h"
 #include "widgets/BitmapView.h"
 #include "widgets/Controls.h"
@@ -54,6 +55,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Farbkorn Studio"));
+    setWindowIcon(AppIcon());
     setFont(UiFont(11));
     MakeBlack(this);
     setAcceptDrops(true);

@@ -1,5 +1,6 @@
 #include "GermanTranslations.h"
 #include "MainForm.h"
+#include "resources/AppIcon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
+    // The menu entry's name: a Wayland desktop finds the icon through it.
+    QApplication::setDesktopFileName(QStringLiteral("farbkorn-studio"));
+    QApplication::setWindowIcon(AppIcon()); // the dialogs' too
     InstallGermanTranslations(app);
 
     QCommandLineParser parser;
