@@ -9,7 +9,7 @@ WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test bench build deps configure format lint clean check-sanitize fuzz package
+.PHONY: run test bench build deps configure format lint clean check-sanitize fuzz package check-package
 
 run: build
 	$(BIN)
@@ -53,6 +53,11 @@ fuzz:
 package: build
 	@scripts/ensure-deps.sh package
 	cmake --build $(BUILD) -j $(JOBS) --target package
+
+# Validates the menu entry and the metadata, unpacks the package and starts
+# its program (offscreen) the way the menu entry does, with a picture.
+check-package: package
+	scripts/check-package.sh $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -78,6 +78,24 @@ private slots:
                  qPrintable(help));
         QVERIFY2(help.contains(QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.")),
                  qPrintable(help));
+        QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
+    }
+
+    // The installation check: the real program opens the picture named on
+    // its command line, says what it shows and ends.
+    void checkReportsTheOpenedPicture()
+    {
+        const QString picture =
+            WritePicture(m_dir.filePath("checked.png"), 5, 3, [](int, int) { return 0xFF336699; });
+        const Run run = RunProgramWithStatus({QStringLiteral("--check"), picture});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("Geöffnet: checked.png, 5 × 3 Pixel\n"));
+        // After the file, as the menu entry's command line puts it.
+        QCOMPARE(RunProgramWithStatus({picture, QStringLiteral("--check")}).out, run.out);
+        const Run without = RunProgramWithStatus({QStringLiteral("--check")});
+        QCOMPARE(without.status, 2);
+        QVERIFY2(without.err.endsWith(QStringLiteral("--check braucht eine Datei.\n")),
+                 qPrintable(without.err));
     }
 
     // Drawn as an SVG and rendered by the build: a tile with transparent
