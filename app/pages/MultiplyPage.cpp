@@ -5,6 +5,7 @@
 #include "app/PassRunner.h"
 #include "app/PictureDialogs.h"
 #include "app/PictureDocument.h"
+#include "app/PictureFolder.h"
 #include "app/PictureReading.h"
 #include "tools/Multiply.h"
 #include "widgets/Controls.h"
@@ -29,7 +30,7 @@ MultiplyPage::MultiplyPage(const PageContext& context, DockPanel* dock)
 // loader's own message; nothing is locked or changed then.
 void MultiplyPage::BtnLetMultiplyClick()
 {
-    const QString path = ExecFileDialog(dlg_open2);
+    const QString path = m_context.folder.ExecOpen(dlg_open2);
     if (path.isEmpty())
         return;
     TBitmap32 second;

@@ -11,6 +11,7 @@ class ColorSwatch;
 class DockPanel;
 class PassRunner;
 class PictureDocument;
+class PictureFolder;
 class QFont;
 class QWidget;
 class SettingsStore;
@@ -27,6 +28,8 @@ struct PageContext
     SwatchChooser& chooser;
     BitmapView* image;  // the picture
     BitmapView* border; // the frame view around it
+    // Where the picture dialogs open.
+    const PictureFolder& folder;
 };
 
 // One page of the right-hand column, chosen by its button in the tool bar.
