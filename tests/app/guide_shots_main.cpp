@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -194,10 +196,12 @@ void CloseGaps(Shots& shots, TMainForm& form, const QString& gapped)
         rows.append({shots.Detail(before, area, 8), shots.Detail(after, area, 8)});
     }
     shots.Save(Grid(rows), "anti-escape-lupe.png");
-    QWidget& patterns = Widget(form, "ImgAntiEscapeMatrix");
-    shots.Save(
-        Shots::Magnified(after, QRect(patterns.mapTo(&form, QPoint(0, 0)), patterns.size()), 2),
-        "anti-escape-muster.png");
+    // The pattern picture as the label shows it, without the label's margin.
+    auto& patterns = Control<QLabel>(form, "ImgAntiEscapeMatrix");
+    const QRect shown = QStyle::alignedRect(Qt::LeftToRight, patterns.alignment(),
+                                            patterns.pixmap().size(), patterns.rect());
+    shots.Save(Shots::Magnified(after, shown.translated(patterns.mapTo(&form, QPoint(0, 0))), 2),
+               "anti-escape-muster.png");
     for (const QRect& gap : GapsClosed())
         shots.Expect(shots.PixelAt(gap.topLeft()) == Qt::red, "a one-pixel gap is filled");
     shots.Expect(shots.PixelAt(GapLeftOpen().topLeft()) == Qt::white, "a wider gap stays open");
@@ -208,6 +212,8 @@ void CheckColours(Shots& shots, TMainForm& form, const QString& flat)
     shots.Expect(OpenPage(form, flat, true), "the flat page opens");
     shots.Expect(ShowPage(form, "BtnToolCA"), "Color Analyzer shows");
     shots.Save(shots.Grab(), "fenster.png");
+    shots.Expect(Count(form) == QStringLiteral("13"),
+                 "ten flat colours, black, white and the stray colour are counted");
     const QPoint stray = StrayPixels().constFirst();
     QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, stray);
     const QImage marked = shots.Grab();
