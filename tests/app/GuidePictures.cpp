@@ -100,7 +100,7 @@ QImage ScannedPage()
             QPointF at;
             int grey;
         } specks[] = {{{60, 60}, 150},   {{520, 200}, 115}, {{200, 360}, 140},
-                      {{340, 120}, 105}, {{470, 330}, 160}, {{130, 90}, 125}};
+                      {{340, 120}, 105}, {{470, 330}, 160}, {kDarkDust, 125}};
         for (const auto& speck : specks) {
             painter.setBrush(QColor(speck.grey, speck.grey, speck.grey));
             painter.drawEllipse(speck.at, 1.6, 1.6);

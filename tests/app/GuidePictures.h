@@ -26,8 +26,10 @@ inline const QColor kStray{241, 220, 170};
 // The line art: black strokes three pixels wide on white paper, crisp.
 QImage InkedPage();
 // The same page as a scanner gives it: soft grey strokes on greyish, noisy
-// paper with a few specks of dust.
+// paper with a few specks of dust; the one at kDarkDust is dark enough to
+// turn black at the white limit 128.
 QImage ScannedPage();
+inline constexpr QPoint kDarkDust{130, 90};
 // The line art with gaps cut into its lines: GapsClosed() are one pixel wide,
 // GapLeftOpen() two.
 QImage GappedPage();

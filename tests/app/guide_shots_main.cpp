@@ -180,6 +180,11 @@ void BlackAndWhite(Shots& shots, TMainForm& form, const QString& scan)
                "sw-maker-lupe.png");
     shots.Expect(shots.Count(Qt::black) + shots.Count(Qt::white) == qint64(kWidth) * kHeight,
                  "black and white leave only black and white");
+    bool dustIsBlack = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            dustIsBlack |= shots.PixelAt(kDarkDust + QPoint(dx, dy)) == Qt::black;
+    shots.Expect(dustIsBlack, "the dark speck of dust turns black");
 }
 
 void CloseGaps(Shots& shots, TMainForm& form, const QString& gapped)
