@@ -28,7 +28,8 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp/root"
 
 files=(usr/bin/farbkorn-studio "$desktop" "$metainfo"
-    usr/share/icons/hicolor/scalable/apps/farbkorn-studio.svg)
+    usr/share/icons/hicolor/scalable/apps/farbkorn-studio.svg
+    usr/share/doc/farbkorn-studio/index.html usr/share/doc/farbkorn-studio/bilder/fenster.png)
 for size in 16 32 48 64 128 256; do
     files+=("usr/share/icons/hicolor/${size}x${size}/apps/farbkorn-studio.png")
 done
