@@ -33,6 +33,10 @@ struct BoxRow
 // and blue, with alpha 0.
 void ReduceBoxes(const BoxRow& boxes, Prominence prominence, TColor32* out);
 
+// ReduceBoxes for four whole rows and boxes of 4 columns (the last one of
+// what is left): the copy by 4 of a picture, its hottest use.
+void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out);
+
 // out[i] = source[column[i]] made opaque: the rows of an enlarged view.
 void GatherOpaque(const TColor32* source, const int* column, int width, TColor32* out);
 

@@ -118,6 +118,10 @@ void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Promin
     const TColor32* rows[4];
     for (int k = 0; k < rowCount; ++k)
         rows[k] = below.ScanLine(firstRow + k);
+    if (index == 0 && rowCount == 4) {
+        ReduceQuarters(rows, below.Width(), prominence, level.pixels.ScanLine(row));
+        return;
+    }
     const BoxRow boxes{rows, rowCount, level.begin.data(), level.end.data(), level.pixels.Width()};
     ReduceBoxes(boxes, index == 0 ? prominence : kReducedProminence, level.pixels.ScanLine(row));
 }

@@ -81,6 +81,18 @@ private slots:
         QCOMPARE(Reduced(row, {0}, {int(pixels.size())}, marking ? kMarked : Prominence{}), shown);
     }
 
+    // Boxes of one or two pixels each way are read as their corners; the
+    // mean stays the box's.
+    void smallBoxesAverageExactly()
+    {
+        for (int rows : {1, 2}) {
+            const TBitmap32 picture = Noise(5, rows);
+            for (int width : {1, 2})
+                QCOMPARE(Reduced(picture, {1}, {1 + width}, {}),
+                         Mean(picture, 1, 0, 1 + width, rows));
+        }
+    }
+
     // Boxes of more than 256 pixels add up channel by channel.
     void wideBoxesAverageToo()
     {
@@ -103,7 +115,7 @@ private slots:
     void copiesHoldTheMeansOfTheirBlocks()
     {
         QFETCH(int, block);
-        const int w = 200, h = 150;
+        const int w = 202, h = 150; // a box of two columns and one of two rows at the edges
         const TBitmap32 picture = Noise(w, h);
         ReducedPicture reduced;
         const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 1000);
