@@ -44,25 +44,30 @@ int RunFitView()
         frame.repaint();
         image.repaint();
     };
-    // The first paint makes the reduced copies from the whole picture.
-    const double firstMs = SecondsOf(repaint) * 1e3;
     PaintRecorder paints(image);
-    std::vector<double> full, afterRows;
-    for (int i = 0; i < kRepetitions; ++i)
+    std::vector<double> full, frameOnly, afterRows;
+    for (int i = 0; i < kRepetitions; ++i) {
         full.push_back(SecondsOf(repaint));
-    const qint64 pixels = paints.Pixels();
+        frameOnly.push_back(SecondsOf([&] { frame.repaint(); }));
+    }
+    const qint64 pixels = paints.Pixels() / kRepetitions;
     // A tool's batch of 1024 rows changed: those are read again.
     for (int i = 0; i < kRepetitions; ++i) {
         const int first = (i * 1024) % kSide;
         image.RowsChanged(first, first + 1023);
         afterRows.push_back(SecondsOf(repaint));
     }
+    // What the first paint after the fit did: make the copies from every row.
+    image.RowsChanged(0, kSide - 1);
+    const double copiesMs = SecondsOf(repaint) * 1e3;
     const double fullMs = MedianMs(full);
-    std::printf("  view %d x %d at %lld/%lld (copies by %d): first paint %.1f ms (the reduced "
-                "copies made), full repaint %.2f ms, after 1024 rows changed %.2f ms\n",
+    std::printf("  view %d x %d at %lld/%lld, read from the copy by %d, %lld pixels painted:\n"
+                "  full repaint %.2f ms (the frame's strips alone %.2f ms); after 1024 rows "
+                "changed %.2f ms; after all rows changed (the copies made) %.1f ms\n",
                 image.width(), image.height(), static_cast<long long>(image.Scale().Num()),
-                static_cast<long long>(image.Scale().Den()), image.Scale().Block(), firstMs, fullMs,
-                MedianMs(afterRows));
+                static_cast<long long>(image.Scale().Den()), image.Scale().Block(),
+                static_cast<long long>(pixels), fullMs, MedianMs(frameOnly), MedianMs(afterRows),
+                copiesMs);
     std::printf("\n| %-34s | %5.1f ms | %5.2f ms | %-5s |\n", "full repaint at Einpassen",
                 kBudgetMs, fullMs, fullMs <= kBudgetMs ? "yes" : "NO");
     form.close();
