@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ErrorReport.h"
+#include "ImageZoom.h"
 #include "PassRunner.h"
 #include "PictureDialogs.h"
 #include "PictureDocument.h"
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -68,6 +70,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     border->ShowBitmap(m_document->Frame());
     connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
     connect(m_document, &PictureDocument::modifiedChanged, this, &TMainForm::ShowTitle);
+    // A reduced view keeps what it showed of each row; anti escape reaches
+    // one row beyond the rows of its batch.
+    connect(m_document, &PictureDocument::rowsChanged, image,
+            [this](int first, int last) { image->RowsChanged(first - 1, last + 1); });
     m_runner = new PassRunner(*m_document, image, border, image_scrollbox, this);
     connect(m_runner, &PassRunner::idle, this, [this] {
         if (std::exchange(m_closeAfterPass, false))
@@ -79,6 +85,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     });
     BuildFileButtons();
     BuildToolBar();
+    m_zoom = new ImageZoom(this, image_scrollbox, border, image, lbl_zoom);
+    connect(m_zoom, &ImageZoom::scaleChanged, m_runner, &PassRunner::FitMarker);
     BuildPages();
 
     // Wide enough that the tool bar never hides part of its last button.
@@ -110,7 +118,19 @@ void TMainForm::BuildFrame()
     MakeBlack(image_scrollbox);
     MakeBlack(image_scrollbox->viewport());
     pnl_left->dock(pnl_tools, DockPanel::Dock::Bottom);
+    BuildZoomStrip();
     pnl_left->dock(image_scrollbox, DockPanel::Dock::Fill);
+}
+
+// A thin strip under the picture area shows the zoom at its right end.
+void TMainForm::BuildZoomStrip()
+{
+    auto* strip = NewPanel(pnl_left, "pnl_zoom", {0, 18});
+    strip->setContentsMargins(8, 0, 8, 0);
+    lbl_zoom = NewLabel(strip, "lbl_zoom", {0, 0}, QString(), UiFont(9));
+    lbl_zoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    strip->dock(lbl_zoom, DockPanel::Dock::Fill);
+    pnl_left->dock(strip, DockPanel::Dock::Bottom);
 }
 
 // The picture inside its frame view, whose edges carry the marking's ticks.
@@ -124,6 +144,10 @@ void TMainForm::BuildViews()
     image = new BitmapView(border);
     image->setObjectName(QStringLiteral("image"));
     image->move(kFrameWidth, kFrameWidth);
+    // The frame stays two pixels wide at every zoom, and a tick wins over
+    // the black around it when the picture is reduced.
+    border->SetMargin(kFrameWidth);
+    border->SetProminence({kRgbMask, 0});
 }
 
 // Undo and redo stand above the three file buttons, in the same column.
@@ -159,6 +183,9 @@ void TMainForm::BuildFileButtons()
     connect(m_runner, &PassRunner::controlsEnabledChanged, this, [this](bool enabled) {
         m_unlocked = enabled;
         ShowHistory();
+        // A window resized during a pass is fitted again once the pass is over.
+        if (enabled && m_zoom)
+            m_zoom->AreaResized();
     });
     ShowHistory();
     btn_save->setEnabled(false);
@@ -225,7 +252,8 @@ void TMainForm::BuildToolBar()
 // others.
 void TMainForm::BuildPages()
 {
-    const PageContext context{this, *m_document, *m_runner, *m_chooser, image, border, *m_folder};
+    const PageContext context{this,  *m_document, *m_runner,       *m_chooser,
+                              image, border,      image_scrollbox, *m_folder};
     m_analyzer = new AnalyzerPage(context, pnl_multi);
     auto* changer = new ColorChangerPage(context, pnl_multi);
     auto* antiLine = new AntiLinePage(context, pnl_multi);
@@ -277,6 +305,7 @@ void TMainForm::FormResize()
     static_cast<DockPanel*>(centralWidget())->arrange();
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->Arrange();
+    m_zoom->AreaResized();
     m_runner->MarkerCatchUp();
 }
 
@@ -439,9 +468,10 @@ void TMainForm::ReadPicture(const QString& path)
 void TMainForm::PictureReplaced()
 {
     image->BitmapResized();
+    border->BitmapResized();
+    m_zoom->PictureReplaced();
     m_runner->FitMarker();
     btn_save->setEnabled(true);
-    border->BitmapResized();
     ShowTitle();
     for (const Tool& tool : std::as_const(m_tools))
         tool.page->PictureReplaced();

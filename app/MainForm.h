@@ -7,10 +7,12 @@ class AnalyzerPage;
 class BitmapView;
 class ColorListModel;
 class DockPanel;
+class ImageZoom;
 class PassRunner;
 class PictureDocument;
 class PictureFolder;
 class QFileDialog;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class SwatchChooser;
@@ -54,6 +56,7 @@ protected:
 
 private:
     void BuildFrame();
+    void BuildZoomStrip();
     void BuildViews();
     void BuildFileButtons();
     void BuildToolBar();
@@ -86,6 +89,7 @@ private:
     QScrollArea* image_scrollbox = nullptr;
     BitmapView* border = nullptr; // the frame around the picture
     BitmapView* image = nullptr;
+    QLabel* lbl_zoom = nullptr;
 
     QPushButton* btn_undo = nullptr;
     QPushButton* btn_redo = nullptr;
@@ -99,6 +103,7 @@ private:
     PassRunner* m_runner = nullptr;
     std::unique_ptr<PictureFolder> m_folder; // where the picture dialogs open
     SwatchChooser* m_chooser = nullptr;
+    ImageZoom* m_zoom = nullptr;
 
     // Each tool bar button with the page it chooses.
     struct Tool

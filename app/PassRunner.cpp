@@ -208,14 +208,17 @@ void PassRunner::StartMarker(const PassVariant& variant)
 // and moving a widget costs more than a refresh point's own paint. So it is
 // moved when its old or its new place is in sight; a scroll or a resize
 // brings it to its place at once (MarkerCatchUp). In a window not shown it
-// always moves.
+// always moves. At any zoom it stands where it would at scale 1 from the
+// first screen row of its picture row: its offset is in screen pixels.
 void PassRunner::PlaceMarker(const PassVariant& variant, int row)
 {
     if (variant.marker == PassVariant::Marker::None)
         return;
     const int half = m_marker->height() / 2;
-    m_markerTop = variant.placement == PassVariant::Placement::AboveRow ? row + 1 - half
-                                                                        : row + m_image->y() - half;
+    const int rowTop = m_image->Rows().ViewStart(row);
+    m_markerTop = variant.placement == PassVariant::Placement::AboveRow
+                      ? rowTop + 1 - half
+                      : rowTop + m_image->y() - half;
     const int height = m_marker->height();
     if (!m_image->isVisible() || ImageRowsInSight(m_marker->y(), m_marker->y() + height) ||
         ImageRowsInSight(m_markerTop, m_markerTop + height))
@@ -241,13 +244,15 @@ void PassRunner::RepaintViews(PassVariant::Views views)
 // its own rows and the one on either side (a 3 × 3 pattern reaches there),
 // and for the frame also its top and bottom strips, where column ticks go.
 // Qt clips the rest to what is visible, so a refresh costs the visible part
-// of one batch, not the whole view.
+// of one batch, not the whole view. Rows are picture rows, mapped to the
+// screen rows that show them at the view's zoom.
 void PassRunner::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
 {
     if (views == PassVariant::Views::None)
         return;
-    const int top = std::max(0, firstRow - 1);
-    const int bottom = std::min(m_image->height(), endRow + 1);
+    const ViewAxis rows = m_image->Rows();
+    const int top = rows.ViewStart(std::max(0, firstRow - 1));
+    const int bottom = std::min(m_image->height(), rows.ViewEnd(endRow));
     if (!ImageRowsInSight(top, bottom))
         return;
     if (views == PassVariant::Views::Image) {

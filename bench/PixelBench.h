@@ -39,9 +39,14 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);
 void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                   const QString& diskDir);
 
-// Replace passes in the real main window, with and without the progress display.
+// Replace passes in the real main window, with and without the progress display,
+// at 100 %, 25 % and 400 %.
 void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir);
 
 // The 16384 x 16384 picture: opening, every tool, and the peak memory. Returns the
 // process exit code (0 when the peak stays within its budget).
 int RunBigPicture(const QString& dir);
+
+// A full repaint of the image area at "Einpassen" with the 16384 x 16384 matrix in
+// the window; 0 when it stays within its 30 ms.
+int RunFitView();

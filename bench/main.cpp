@@ -1,7 +1,9 @@
 // farbkorn-bench: times every pixel operation against memcpy of the same 64 MiB.
-//   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big in a child
+//   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big and
+//                             --fit-view in children
 //   farbkorn-bench --small    without the big picture
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
+//   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 #include "Pictures.h"
 #include "PixelBench.h"
@@ -51,12 +53,11 @@ int RunSmall(const QString& dir)
 }
 
 // The big picture runs in a process of its own, so its peak memory is its own.
-int RunBigInChild()
+int RunInChild(const QString& mode)
 {
     std::fflush(stdout);
     // The child's output goes straight to ours.
-    const int status =
-        QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--big")});
+    const int status = QProcess::execute(QCoreApplication::applicationFilePath(), {mode});
     return status == 0 ? 0 : 1;
 }
 
@@ -75,7 +76,10 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
+        return RunFitView();
     const int smallResult = RunSmall(dir.path());
-    const int bigResult = small ? 0 : RunBigInChild();
-    return smallResult | bigResult;
+    const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
+    const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));
+    return smallResult | bigResult | fitResult;
 }

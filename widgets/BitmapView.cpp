@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 BitmapView::BitmapView(QWidget* parent) : QWidget(parent)
 {
@@ -20,24 +23,81 @@ void BitmapView::ShowBitmap(TBitmap32& shown)
 {
     m_bitmap = &shown;
     m_own.SetSize(0, 0);
+    m_reduced.Reset();
     BitmapResized();
 }
 
 void BitmapView::BitmapResized()
 {
-    if (m_bitmap->Width() > 0 && m_bitmap->Height() > 0)
-        resize(m_bitmap->Width(), m_bitmap->Height());
+    m_reduced.AllChanged();
+    TakeBitmapSize();
     update();
+}
+
+void BitmapView::RowsChanged(int first, int last)
+{
+    m_reduced.RowsChanged(first, last);
+}
+
+void BitmapView::TakeBitmapSize()
+{
+    if (m_bitmap->Width() > 0 && m_bitmap->Height() > 0)
+        resize(Columns().ViewLength(), Rows().ViewLength());
+}
+
+void BitmapView::SetScale(ViewScale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    TakeBitmapSize();
+    update();
+    emit scaleChanged();
+}
+
+void BitmapView::SetMargin(int pixels)
+{
+    m_margin = pixels;
+    TakeBitmapSize();
+    update();
+}
+
+// What the reduced copies hold stays: a marking rewrites every row it
+// changes, and taking it away replaces the whole bitmap.
+void BitmapView::SetProminence(Prominence prominence)
+{
+    m_prominence = prominence;
+    update();
+}
+
+QPoint BitmapView::PixelAt(QPoint position) const
+{
+    return {Columns().PixelAt(position.x()), Rows().PixelAt(position.y())};
+}
+
+QRect BitmapView::ViewRectOf(const QRect& pixels) const
+{
+    if (pixels.isEmpty())
+        return {};
+    const ViewAxis columns = Columns(), rows = Rows();
+    return QRect(QPoint(columns.ViewStart(pixels.left()), rows.ViewStart(pixels.top())),
+                 QPoint(columns.ViewEnd(pixels.right()) - 1, rows.ViewEnd(pixels.bottom()) - 1));
 }
 
 void BitmapView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect bitmapRect(0, 0, m_bitmap->Width(), m_bitmap->Height());
+    const QRect bitmapRect(0, 0, Columns().ViewLength(), Rows().ViewLength());
     for (const QRect& exposed : event->region()) {
         const QRect part = exposed & bitmapRect;
-        if (!part.isEmpty())
+        if (part.isEmpty())
+            continue;
+        if (m_scale == ViewScale())
             PaintBitmapRect(painter, part);
+        else if (m_scale.Reduces())
+            PaintReduced(painter, part);
+        else
+            PaintEnlarged(painter, part);
     }
     // A view larger than its picture, while the picture is empty, stays black.
     for (const QRect& rest : event->region() - bitmapRect)
@@ -55,7 +115,26 @@ void CopyOpaque(const TColor32* __restrict source, TColor32* __restrict target, 
         target[x] = source[x] | 0xFF000000u;
 }
 
+TColor32* LineOf(QImage& image, int row)
+{
+    return reinterpret_cast<TColor32*>(image.scanLine(row));
+}
+
+// The bitmap pixels [first, end) a reduced screen pixel stands for, inside the bitmap.
+std::pair<int, int> BoxAt(const ViewAxis& axis, int view)
+{
+    const int first = std::clamp(axis.PixelAt(view), 0, axis.length - 1);
+    return {first, std::clamp(axis.BoxEnd(view), first + 1, axis.length)};
+}
+
 } // namespace
+
+void BitmapView::EnsureScratch(QSize size)
+{
+    if (m_scratch.width() < size.width() || m_scratch.height() < size.height())
+        m_scratch = QImage(std::max(m_scratch.width(), size.width()),
+                           std::max(m_scratch.height(), size.height()), QImage::Format_RGB32);
+}
 
 // Only the exposed pixels are copied. Their alpha is forced to $FF on the way:
 // the window surface keeps alpha, and a picture must look the same whatever
@@ -64,25 +143,113 @@ void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
 {
     const int width = rect.width();
     const int height = rect.height();
-    if (m_scratch.width() < width || m_scratch.height() < height)
-        m_scratch = QImage(std::max(m_scratch.width(), width), std::max(m_scratch.height(), height),
-                           QImage::Format_RGB32);
+    EnsureScratch(rect.size());
     for (int row = 0; row < height; ++row) {
-        CopyOpaque(m_bitmap->ScanLine(rect.top() + row) + rect.left(),
-                   reinterpret_cast<TColor32*>(m_scratch.scanLine(row)), width);
+        CopyOpaque(m_bitmap->ScanLine(rect.top() + row) + rect.left(), LineOf(m_scratch, row),
+                   width);
     }
     painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));
 }
 
+// Each screen row is gathered once per picture row and copied for the rest
+// of its square; the grid shades the first column and row of each square.
+void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
+{
+    const ViewAxis columns = Columns(), rows = Rows();
+    const int width = rect.width();
+    const bool grid = m_scale.Num() >= 8 * m_scale.Den();
+    EnsureScratch(rect.size());
+    m_begin.resize(std::size_t(width));
+    m_grid.clear();
+    int scaledBegin = width, scaledEnd = 0; // the scaled part's columns, not the margins
+    for (int i = 0; i < width; ++i) {
+        const int x = rect.left() + i;
+        m_begin[std::size_t(i)] = BoxAt(columns, x).first;
+        if (!columns.InScaledPart(x))
+            continue;
+        scaledBegin = std::min(scaledBegin, i);
+        scaledEnd = i + 1;
+        if (grid && x == columns.ViewStart(m_begin[std::size_t(i)]))
+            m_grid.push_back(i);
+    }
+    int plainSource = -1, plainLine = -1;
+    for (int i = 0; i < rect.height(); ++i) {
+        const int y = rect.top() + i;
+        const int source = BoxAt(rows, y).first;
+        const bool gridded = grid && rows.InScaledPart(y);
+        const bool gridRow = gridded && y == rows.ViewStart(source);
+        TColor32* line = LineOf(m_scratch, i);
+        if (!gridRow && source == plainSource) {
+            std::memcpy(line, LineOf(m_scratch, plainLine), std::size_t(width) * sizeof *line);
+            continue;
+        }
+        GatherOpaque(m_bitmap->ScanLine(source), m_begin.data(), width, line);
+        if (gridRow) {
+            ShadeRun(line, scaledBegin, scaledEnd);
+        } else {
+            if (gridded)
+                ShadeColumns(line, m_grid.data(), int(m_grid.size()));
+            plainSource = source;
+            plainLine = i;
+        }
+    }
+    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, rect.height()));
+}
+
+// The copy reduced by the scale's block, its rows for rect up to date; null
+// when the view reads the bitmap itself (a frame view, a scale above 1/4,
+// no memory for the copy).
+const TBitmap32* BitmapView::ReducedCopy(const QRect& rect)
+{
+    const int block = m_scale.Block();
+    if (m_margin != 0 || block < kReducedBlocks.front())
+        return nullptr;
+    const ViewAxis rows = Rows();
+    const int first = BoxAt(rows, rect.top()).first / block;
+    const int end = (BoxAt(rows, rect.bottom()).second + block - 1) / block;
+    return m_reduced.Copy(*m_bitmap, m_prominence, block, first, end);
+}
+
+// Every screen pixel reduces its box, from the reduced copy when there is one:
+// its blocks are whole blocks of the copy.
+void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
+{
+    const TBitmap32* copy = ReducedCopy(rect);
+    const TBitmap32& source = copy ? *copy : *m_bitmap;
+    const int block = copy ? m_scale.Block() : 1;
+    const Prominence prominence = copy ? kReducedProminence : m_prominence;
+    const ViewAxis columns = Columns(), rows = Rows();
+    const int width = rect.width();
+    EnsureScratch(rect.size());
+    m_begin.resize(std::size_t(width));
+    m_end.resize(std::size_t(width));
+    for (int i = 0; i < width; ++i) {
+        const auto [first, end] = BoxAt(columns, rect.left() + i);
+        m_begin[std::size_t(i)] = first / block;
+        m_end[std::size_t(i)] = (end + block - 1) / block;
+    }
+    for (int i = 0; i < rect.height(); ++i) {
+        const auto [first, end] = BoxAt(rows, rect.top() + i);
+        m_rows.clear();
+        for (int row = first / block; row < (end + block - 1) / block; ++row)
+            m_rows.push_back(source.ScanLine(row));
+        TColor32* line = LineOf(m_scratch, i);
+        const BoxRow boxes{m_rows.data(), int(m_rows.size()), m_begin.data(), m_end.data(), width};
+        ReduceBoxes(boxes, prominence, line);
+        MakeOpaque(line, width);
+    }
+    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, rect.height()));
+}
+
 void BitmapView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position().toPoint());
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void BitmapView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PixelAt(event->position().toPoint());
     emit mouseMove(event->modifiers(), p.x(), p.y());
 }
 

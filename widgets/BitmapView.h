@@ -1,14 +1,25 @@
 #pragma once
 
+#include "PixelReduction.h"
+#include "ReducedPicture.h"
+#include "ViewScale.h"
 #include "core/Bitmap32.h"
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
-// A view of a TBitmap32 at scale 1 that takes the bitmap's size. It shows a
-// bitmap of its own until it is given one that someone else owns (the
-// picture document's). Children are drawn over the bitmap; the background
-// shows black where no bitmap covers the view.
+// A view of a TBitmap32 that takes the bitmap's size at its scale (1 unless
+// told otherwise). It shows a bitmap of its own until it is given one that
+// someone else owns (the picture document's). Children are drawn over the
+// bitmap; the background shows black where no bitmap covers the view.
+//
+// Enlarged, pixels are squares (a thin grid over them from 8 on); reduced,
+// a screen pixel shows the mean of its box, or a prominent pixel of it (a
+// marking, a tick) so that a single one stays visible. A margin of pixels at
+// each edge of the bitmap stays at scale 1: the frame view keeps its two
+// pixels of frame around the scaled picture. Pointer positions are reported
+// in bitmap pixels.
 class BitmapView : public QWidget
 {
     Q_OBJECT
@@ -22,15 +33,33 @@ public:
     // Shows shown from now on; it must outlive the view.
     void ShowBitmap(TBitmap32& shown);
 
-    // Call after the bitmap got a new size: the view follows it when both
-    // sides are above 0 and is repainted.
+    // Call after the bitmap got a new size or new pixels throughout: the
+    // view follows it when both sides are above 0 and is repainted.
     void BitmapResized();
+    // Rows first .. last of the bitmap were written (rows outside are
+    // ignored): what a reduced view keeps of them is made again at the next
+    // paint. Repainting stays the writer's business.
+    void RowsChanged(int first, int last);
+
+    ViewScale Scale() const { return m_scale; }
+    void SetScale(ViewScale scale);
+    void SetMargin(int pixels);
+    void SetProminence(Prominence prominence);
+
+    // The bitmap pixel under a view position, and the view pixels that show
+    // a rectangle of bitmap pixels.
+    QPoint PixelAt(QPoint position) const;
+    QRect ViewRectOf(const QRect& pixels) const;
+    ViewAxis Columns() const { return {m_scale, m_bitmap->Width(), m_margin}; }
+    ViewAxis Rows() const { return {m_scale, m_bitmap->Height(), m_margin}; }
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void mouseEnter();
     void mouseLeave();
+    // SetScale changed the scale; the view has its new size.
+    void scaleChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,9 +70,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void TakeBitmapSize();
+    void EnsureScratch(QSize size);
     void PaintBitmapRect(class QPainter& painter, const QRect& rect);
+    void PaintEnlarged(QPainter& painter, const QRect& rect);
+    void PaintReduced(QPainter& painter, const QRect& rect);
+    const TBitmap32* ReducedCopy(const QRect& rect);
 
     TBitmap32 m_own;
     TBitmap32* m_bitmap = &m_own;
+    ViewScale m_scale;
+    int m_margin = 0;
+    Prominence m_prominence;
+    ReducedPicture m_reduced;
     QImage m_scratch; // reused between paints, grows to the largest exposed rect
+    std::vector<int> m_begin, m_end, m_grid;
+    std::vector<const TColor32*> m_rows;
 };

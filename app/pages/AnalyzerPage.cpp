@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
 
@@ -43,6 +44,7 @@ AnalyzerPage::AnalyzerPage(const PageContext& context, DockPanel* dock)
     BuildBottom();
     BuildMenu();
     BuildCrosshair();
+    BuildMarkingKeys();
 
     for (BitmapView* view : {context.image, context.border}) {
         connect(
@@ -145,28 +147,48 @@ void AnalyzerPage::BuildCrosshair()
     // A press on a line is a press on the picture below it. Moving along one
     // line moves only the other one; the list follows the pointer only on
     // moves that reach the picture itself.
+    BitmapView* image = m_context.image;
     for (IndicatorLine* line : {indicator_hor, indicator_ver})
         connect(line, &IndicatorLine::mouseDown, this,
-                [this, line](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                    ImageMouseDown(x + line->x(), y + line->y());
+                [this, line, image](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+                    const QPoint pixel = image->PixelAt(line->pos() + QPoint(x, y));
+                    ImageMouseDown(pixel.x(), pixel.y());
                 });
     connect(indicator_hor, &IndicatorLine::mouseMove, this,
-            [this](Qt::KeyboardModifiers, int x, int) {
-                indicator_ver->move(indicator_hor->x() + x, indicator_ver->y());
+            [this, image](Qt::KeyboardModifiers, int x, int) {
+                PlaceCrosshair(image->Columns().PixelAt(indicator_hor->x() + x), m_cross.y());
             });
     connect(indicator_ver, &IndicatorLine::mouseMove, this,
-            [this](Qt::KeyboardModifiers, int, int y) {
-                indicator_hor->move(indicator_hor->x(), indicator_ver->y() + y);
+            [this, image](Qt::KeyboardModifiers, int, int y) {
+                PlaceCrosshair(m_cross.x(), image->Rows().PixelAt(indicator_ver->y() + y));
             });
+    // A new zoom keeps the crosshair on its pixel.
+    connect(image, &BitmapView::scaleChanged, this,
+            [this] { PlaceCrosshair(m_cross.x(), m_cross.y()); });
+}
+
+void AnalyzerPage::BuildMarkingKeys()
+{
+    QWidget* window = m_context.window;
+    NextMarking = new QAction(QStringLiteral("Nächste Markierung"), window);
+    NextMarking->setObjectName(QStringLiteral("NextMarking"));
+    NextMarking->setShortcut(QKeySequence(Qt::Key_F3));
+    PreviousMarking = new QAction(QStringLiteral("Vorherige Markierung"), window);
+    PreviousMarking->setObjectName(QStringLiteral("PreviousMarking"));
+    PreviousMarking->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    for (QAction* action : {NextMarking, PreviousMarking}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+    }
+    connect(NextMarking, &QAction::triggered, this, [this] { ShowMarkedPixel(true); });
+    connect(PreviousMarking, &QAction::triggered, this, [this] { ShowMarkedPixel(false); });
+    btn_markentf->setToolTip(QStringLiteral("Nächste Markierung: F3 · vorherige: Umschalt+F3"));
 }
 
 void AnalyzerPage::ControlsEnabledChanged(bool enabled)
 {
-    if (enabled)
-        return;
-    PulsTimer->stop();
-    indicator_ver->hide();
-    indicator_hor->hide();
+    if (!enabled)
+        ShowCrosshair(false);
 }
 
 // Marking starts from the image as the other tools left it; on this page the
@@ -216,6 +238,7 @@ void AnalyzerPage::BeforeOpening()
 void AnalyzerPage::PictureReplaced()
 {
     btn_markentf->setEnabled(false);
+    m_context.image->SetProminence({});
     m_colorList->Clear();
 }
 
@@ -261,11 +284,20 @@ void AnalyzerPage::MarkColor(TColor target)
                        WinColorToPixel(ColorMarkSelect->color()),
                        WinColorToPixel(ColorBorderSelect->color()));
     document.SetMarked();
+    m_markedColor = target;
+    m_shownMark.reset();
+    // Marked pixels keep alpha $FF, the grey ones get 0: zoomed out, the marked ones win.
+    BitmapView* image = m_context.image;
+    image->SetProminence({0xFF000000u, 0});
     PassSteps steps;
     steps.afterStart = [&marker] { marker.Begin(); };
     m_context.runner.RunPass(
         PassVariants::Marking, marker.RowCount(),
-        [&marker](int yBegin, int yEnd) { marker.MarkRows(yBegin, yEnd); }, steps);
+        [&marker, image](int yBegin, int yEnd) {
+            marker.MarkRows(yBegin, yEnd);
+            image->RowsChanged(yBegin, yEnd - 1);
+        },
+        steps);
 }
 
 void AnalyzerPage::MarkUnderLock(TColor target)
@@ -283,6 +315,7 @@ void AnalyzerPage::btn_markentf_click()
     listbox->clearSelection();
     listbox->setCurrentIndex({});
     m_context.document.RestoreUnmarked();
+    m_context.image->SetProminence({});
     m_context.image->BitmapResized();
     m_context.border->Bitmap().Clear();
     m_context.border->update();
@@ -307,8 +340,8 @@ bool AnalyzerPage::TakesPointer() const
     return Shown() && m_context.image->isEnabled();
 }
 
-// The frame view shares these handlers; its coordinates are used unchanged,
-// so a position outside the picture reads as black.
+// The frame view shares these handlers; its coordinates (pixels of the frame
+// bitmap) are used unchanged, so a position outside the picture reads as black.
 void AnalyzerPage::ImageMouseDown(int x, int y)
 {
     const TBitmap32* unmarked = m_context.document.Unmarked();
@@ -324,28 +357,70 @@ void AnalyzerPage::ImageMouseMove(int x, int y)
     const TBitmap32* unmarked = m_context.document.Unmarked();
     if (!TakesPointer() || !unmarked)
         return;
-    const BitmapView* image = m_context.image;
-    indicator_ver->setGeometry(x, 0, 1, image->height());
-    indicator_hor->setGeometry(0, y, image->width(), 1);
+    PlaceCrosshair(x, y);
     SelectColorEntry(PixelToWinColor(unmarked->PixelS(x, y)));
+}
+
+void AnalyzerPage::PlaceCrosshair(int x, int y)
+{
+    m_cross = QPoint(x, y);
+    const BitmapView* image = m_context.image;
+    const QRect square = image->ViewRectOf(QRect(x, y, 1, 1));
+    indicator_ver->setGeometry(square.left() + square.width() / 2, 0, 1, image->height());
+    indicator_hor->setGeometry(0, square.top() + square.height() / 2, image->width(), 1);
+}
+
+void AnalyzerPage::ShowCrosshair(bool shown)
+{
+    if (shown)
+        PulsTimer->start();
+    else
+        PulsTimer->stop();
+    indicator_ver->setVisible(shown);
+    indicator_hor->setVisible(shown);
 }
 
 void AnalyzerPage::ImageMouseEnter()
 {
-    if (!TakesPointer())
-        return;
-    PulsTimer->start();
-    indicator_ver->show();
-    indicator_hor->show();
+    if (TakesPointer())
+        ShowCrosshair(true);
 }
 
 void AnalyzerPage::ImageMouseLeave()
 {
-    if (!TakesPointer())
+    if (TakesPointer())
+        ShowCrosshair(false);
+}
+
+// In reading order from the marked pixel shown last, round the picture's end;
+// the crosshair shows where it is until the pointer takes it back.
+void AnalyzerPage::ShowMarkedPixel(bool forward)
+{
+    const TBitmap32* unmarked = m_context.document.Unmarked();
+    if (!TakesPointer() || !btn_markentf->isEnabled() || !unmarked || unmarked->Empty())
         return;
-    PulsTimer->stop();
-    indicator_ver->hide();
-    indicator_hor->hide();
+    const TColor32 rgb = WinColorToPixel(m_markedColor);
+    const std::optional<PixelPlace> place =
+        forward ? NextPlaceOf(*unmarked, rgb, m_shownMark.value_or(PixelPlace{-1, 0}))
+                : PreviousPlaceOf(
+                      *unmarked, rgb,
+                      m_shownMark.value_or(PixelPlace{unmarked->Width(), unmarked->Height() - 1}));
+    if (!place)
+        return;
+    m_shownMark = place;
+    ScrollToPixel(*place);
+    PlaceCrosshair(place->x, place->y);
+    ShowCrosshair(true);
+}
+
+// Scrolls only as far as needed to have the pixel a quarter of the view away from its edges.
+void AnalyzerPage::ScrollToPixel(PixelPlace place)
+{
+    const BitmapView* image = m_context.image;
+    const QPoint centre = image->pos() + image->ViewRectOf(QRect(place.x, place.y, 1, 1)).center();
+    const QSize viewport = m_context.scrollbox->viewport()->size();
+    m_context.scrollbox->ensureVisible(centre.x(), centre.y(), viewport.width() / 4,
+                                       viewport.height() / 4);
 }
 
 void AnalyzerPage::tmr_puls_timer()

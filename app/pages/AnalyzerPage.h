@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ToolPage.h"
+#include "analyzer/MarkedPlaces.h"
 #include "core/Color.h"
 
+#include <QPoint>
 #include <functional>
+#include <optional>
 
 class ColorListModel;
 class ColorListView;
@@ -17,8 +20,9 @@ class QTimer;
 
 // The colour analyser: the census of the picture's colours in a list, the
 // marking of one colour (grey picture, marked pixels and frame ticks in the
-// marker colours), the pulsing crosshair under the pointer, the list's menu
-// and the colour table export.
+// marker colours), the way from one marked pixel to the next (F3, Shift+F3),
+// the pulsing crosshair under the pointer, the list's menu and the colour
+// table export. Positions are picture pixels at every zoom.
 class AnalyzerPage : public ToolPage
 {
     Q_OBJECT
@@ -51,6 +55,7 @@ private:
     void BuildBottom();
     void BuildMenu();
     void BuildCrosshair();
+    void BuildMarkingKeys();
     void ControlsEnabledChanged(bool enabled);
 
     // Marking
@@ -67,6 +72,13 @@ private:
     void ImageMouseEnter();
     void ImageMouseLeave();
     void tmr_puls_timer();
+    // The crosshair over picture pixel (x, y), through the middle of its square.
+    void PlaceCrosshair(int x, int y);
+    void ShowCrosshair(bool shown);
+
+    // "Nächste Markierung" (F3) and back (Shift+F3)
+    void ShowMarkedPixel(bool forward);
+    void ScrollToPixel(PixelPlace place);
 
     // The list's menu and the colour table
     void listboxMouseDown(int x, int y);
@@ -93,10 +105,16 @@ private:
     QAction* Namenzurcksetzen1;
     QAction* Farbinformationen1;
 
+    QAction* NextMarking;
+    QAction* PreviousMarking;
+    TColor m_markedColor = 0;
+    std::optional<PixelPlace> m_shownMark; // the marked pixel F3 went to last
+
     QTimer* PulsTimer;
     IndicatorLine* indicator_hor;
     IndicatorLine* indicator_ver;
     std::function<int()> m_crossPulse;
     int puls = 0;
     bool pulsrev = false;
+    QPoint m_cross; // the picture pixel under the crosshair
 };

@@ -5,6 +5,7 @@
 #include "app/PictureDocument.h"
 #include "tools/AntiLine.h"
 #include "tools/AntiLineAuto.h"
+#include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -171,7 +172,12 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
                                                    : QStringLiteral("AUTO B"),
                        LineColor());
     AntiLineHooks hooks;
-    hooks.afterPass = [&runner] { runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {}); };
+    // Which rows a pass wrote is the kernel's secret: a reduced view reads them all again.
+    BitmapView* image = m_context.image;
+    hooks.afterPass = [&runner, image] {
+        image->RowsChanged(0, image->Bitmap().Height() - 1);
+        runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {});
+    };
     hooks.stopRequested = [&runner] { return runner.Terminated(); };
     const AutoAntiLineResult result = AutoAntiLine(document.Bitmap(), LineColor(), mode, hooks);
     if (result.written > 0)

@@ -12,6 +12,7 @@ class DockPanel;
 class PassRunner;
 class PictureDocument;
 class PictureFolder;
+class QScrollArea;
 class QFont;
 class QWidget;
 class SettingsStore;
@@ -26,8 +27,9 @@ struct PageContext
     PictureDocument& document;
     PassRunner& runner;
     SwatchChooser& chooser;
-    BitmapView* image;  // the picture
-    BitmapView* border; // the frame view around it
+    BitmapView* image;      // the picture
+    BitmapView* border;     // the frame view around it
+    QScrollArea* scrollbox; // the image area the frame view scrolls in
     // Where the picture dialogs open.
     const PictureFolder& folder;
 };

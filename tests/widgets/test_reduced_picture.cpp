@@ -1,0 +1,193 @@
+#include "widgets/PixelReduction.h"
+#include "widgets/ReducedPicture.h"
+
+#include <QTest>
+#include <vector>
+
+namespace {
+
+constexpr Prominence kMarked{0xFF000000u, 0}; // a marking: marked pixels keep alpha $FF
+
+// The plain mean of a box, computed the slow way.
+TColor32 Mean(const TBitmap32& picture, int x0, int y0, int x1, int y1)
+{
+    long long red = 0, green = 0, blue = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const TColor32 p = picture.PixelS(x, y);
+            red += p >> 16 & 0xFF;
+            green += p >> 8 & 0xFF;
+            blue += p & 0xFF;
+        }
+    const auto round = [n](long long sum) { return TColor32((sum + n / 2) / n); };
+    return round(red) << 16 | round(green) << 8 | round(blue);
+}
+
+// Pixels whose channels all differ, with alpha 0 as unmarked pixels have it.
+TBitmap32 Noise(int w, int h)
+{
+    TBitmap32 picture(w, h);
+    std::uint32_t state = 12345;
+    for (TColor32& p : picture.Pixels()) {
+        state = state * 1103515245u + 12345u;
+        p = state >> 8 & 0x00FFFFFFu;
+    }
+    return picture;
+}
+
+TColor32 Reduced(const TBitmap32& rows, const std::vector<int>& begin, const std::vector<int>& end,
+                 Prominence prominence)
+{
+    std::vector<const TColor32*> pointers;
+    for (int y = 0; y < rows.Height(); ++y)
+        pointers.push_back(rows.ScanLine(y));
+    TColor32 out = 0;
+    ReduceBoxes({pointers.data(), rows.Height(), begin.data(), end.data(), 1}, prominence, &out);
+    return out;
+}
+
+} // namespace
+
+class TestReducedPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxesAverageOrShowTheirProminentPixel_data()
+    {
+        QTest::addColumn<QList<TColor32>>("pixels"); // one row
+        QTest::addColumn<bool>("marking");
+        QTest::addColumn<TColor32>("shown");
+        QTest::newRow("black and white")
+            << QList<TColor32>{0, 0xFFFFFF, 0xFFFFFF, 0} << false << TColor32(0x808080);
+        QTest::newRow("alpha is not averaged")
+            << QList<TColor32>{0xFF102030, 0x00304050} << false << TColor32(0x203040);
+        QTest::newRow("a marked pixel wins")
+            << QList<TColor32>{0x00FFFFFF, 0xFFFF0000, 0x00FFFFFF} << true << 0xFFFF0000u;
+        QTest::newRow("the last of two marked")
+            << QList<TColor32>{0xFF00FF00, 0x00000000, 0xFFFF0000} << true << 0xFFFF0000u;
+        QTest::newRow("no marked pixel")
+            << QList<TColor32>{0x00646464, 0x00C8C8C8} << true << TColor32(0x969696);
+    }
+
+    void boxesAverageOrShowTheirProminentPixel()
+    {
+        QFETCH(QList<TColor32>, pixels);
+        QFETCH(bool, marking);
+        QFETCH(TColor32, shown);
+        TBitmap32 row(int(pixels.size()), 1);
+        for (int x = 0; x < pixels.size(); ++x)
+            row.SetPixelS(x, 0, pixels[x]);
+        QCOMPARE(Reduced(row, {0}, {int(pixels.size())}, marking ? kMarked : Prominence{}), shown);
+    }
+
+    // Boxes of one or two pixels each way are read as their corners; the
+    // mean stays the box's.
+    void smallBoxesAverageExactly()
+    {
+        for (int rows : {1, 2}) {
+            const TBitmap32 picture = Noise(5, rows);
+            for (int width : {1, 2})
+                QCOMPARE(Reduced(picture, {1}, {1 + width}, {}),
+                         Mean(picture, 1, 0, 1 + width, rows));
+        }
+    }
+
+    // Boxes of more than 256 pixels add up channel by channel.
+    void wideBoxesAverageToo()
+    {
+        const TBitmap32 picture = Noise(40, 9);
+        QCOMPARE(Reduced(picture, {1}, {39}, {}), Mean(picture, 1, 0, 39, 9));
+        QCOMPARE(Reduced(picture, {3}, {9}, {}), Mean(picture, 3, 0, 9, 9));
+    }
+
+    void copiesHoldTheMeansOfTheirBlocks_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::newRow("4") << 4;
+        QTest::newRow("8") << 8;
+        QTest::newRow("64") << 64;
+    }
+
+    // Edge blocks are cut off by the picture. A copy of a copy weighs its
+    // parts alike, so a whole block matches the mean over the picture's block
+    // within a rounding step per level, and the copy by 4 matches it exactly.
+    void copiesHoldTheMeansOfTheirBlocks()
+    {
+        QFETCH(int, block);
+        const int w = 202, h = 150; // a box of two columns and one of two rows at the edges
+        const TBitmap32 picture = Noise(w, h);
+        ReducedPicture reduced;
+        const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 1000);
+        QVERIFY(copy);
+        QCOMPARE(copy->Width(), (w + block - 1) / block);
+        QCOMPARE(copy->Height(), (h + block - 1) / block);
+        for (int y = 0; y < copy->Height(); ++y)
+            for (int x = 0; x < copy->Width(); ++x) {
+                const int x1 = std::min(x * block + block, w), y1 = std::min(y * block + block, h);
+                const TColor32 mean = Mean(picture, x * block, y * block, x1, y1);
+                const TColor32 got = copy->PixelS(x, y);
+                if (block == 4) {
+                    QCOMPARE(got, mean);
+                } else if (x1 - x * block == block && y1 - y * block == block) {
+                    for (int shift : {0, 8, 16}) {
+                        const int difference = int(got >> shift & 0xFF) - int(mean >> shift & 0xFF);
+                        QVERIFY2(std::abs(difference) <= 3,
+                                 qPrintable(QString::number(difference)));
+                    }
+                }
+            }
+    }
+
+    // One marked pixel among 1024 × 1024 survives every reduction.
+    void aMarkedPixelReachesTheSmallestCopy()
+    {
+        TBitmap32 picture(1024, 1024);
+        picture.Fill(0x00808080);
+        picture.SetPixelS(700, 333, 0xFFFF0000);
+        ReducedPicture reduced;
+        const TBitmap32* copy = reduced.Copy(picture, kMarked, 64, 0, 16);
+        QVERIFY(copy);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                QCOMPARE(copy->PixelS(x, y),
+                         x == 700 / 64 && y == 333 / 64 ? 0xFFFF0000u : 0x00808080u);
+    }
+
+    // A copy reads again exactly the rows it was told of.
+    void onlyChangedRowsAreReadAgain()
+    {
+        TBitmap32 picture(16, 64);
+        picture.Fill(0x00000000);
+        ReducedPicture reduced;
+        QVERIFY(reduced.Copy(picture, {}, 16, 0, 4));
+        picture.SetPixelS(0, 0, 0x00FFFFFF);  // not told
+        picture.SetPixelS(0, 40, 0x00FFFFFF); // told
+        reduced.RowsChanged(40, 40);
+        const TBitmap32* copy = reduced.Copy(picture, {}, 16, 0, 4);
+        QCOMPARE(copy->PixelS(0, 0), 0x00000000u);
+        QCOMPARE(copy->PixelS(0, 2), 0x00010101u); // one white pixel in 256
+        reduced.AllChanged();
+        copy = reduced.Copy(picture, {}, 16, 0, 4);
+        QCOMPARE(copy->PixelS(0, 0), 0x00010101u);
+    }
+
+    // Only the rows asked for are made; a new size starts afresh.
+    void rowsAreMadeWhenAskedFor()
+    {
+        TBitmap32 picture(8, 32);
+        picture.Fill(0x00FFFFFF);
+        ReducedPicture reduced;
+        const TBitmap32* copy = reduced.Copy(picture, {}, 4, 2, 3);
+        QCOMPARE(copy->PixelS(0, 2), 0x00FFFFFFu);
+        QCOMPARE(copy->PixelS(0, 3), 0x00000000u);
+        picture.SetSize(4, 4);
+        picture.Fill(0x00102030);
+        copy = reduced.Copy(picture, {}, 4, 0, 1);
+        QCOMPARE(copy->Width(), 1);
+        QCOMPARE(copy->PixelS(0, 0), 0x00102030u);
+    }
+};
+
+QTEST_MAIN(TestReducedPicture)
+#include "test_reduced_picture.moc"

@@ -1,0 +1,199 @@
+#include "PixelReduction.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Boxes of up to this many pixels add their channels in 16-bit halves of one
+// word: 256 × 255 still fits.
+constexpr int kPackedBoxLimit = 256;
+
+// round(2^24 / n): the mean of a packed box is one multiply and a shift.
+constexpr std::array<std::uint32_t, kPackedBoxLimit + 1> MakeReciprocals()
+{
+    std::array<std::uint32_t, kPackedBoxLimit + 1> table{};
+    for (std::uint32_t n = 1; n <= kPackedBoxLimit; ++n)
+        table[n] = ((1u << 24) + n / 2) / n;
+    return table;
+}
+constexpr auto kReciprocal = MakeReciprocals();
+
+inline std::uint32_t ScaledMean(std::uint64_t sum, std::uint32_t reciprocal)
+{
+    return std::uint32_t((sum * reciprocal + (1u << 23)) >> 24);
+}
+
+// Keeps the last prominent pixel in `kept`, branch-free; `found` collects the hits.
+// Without prominence (kProminent false) it keeps nothing and costs nothing.
+template <bool kProminent>
+struct ProminentKeeper
+{
+    TColor32 mask, base;
+    TColor32 kept = 0, found = 0;
+
+    void See(TColor32 p)
+    {
+        if constexpr (kProminent) {
+            const TColor32 hit = 0u - TColor32((p & mask) != base);
+            kept = (kept & ~hit) | (p & hit);
+            found |= hit;
+        }
+    }
+    TColor32 Result(TColor32 mean) const
+    {
+        if constexpr (kProminent)
+            return found ? kept | 0xFF000000u : mean;
+        return mean;
+    }
+};
+
+template <bool kProminent>
+TColor32 PackedBox(const BoxRow& b, int c0, int c1, ProminentKeeper<kProminent> keeper)
+{
+    std::uint32_t redBlue = 0, green = 0;
+    for (int r = 0; r < b.rowCount; ++r) {
+        const TColor32* __restrict row = b.rows[r];
+        for (int c = c0; c < c1; ++c) {
+            const TColor32 p = row[c];
+            redBlue += p & 0x00FF00FFu;
+            green += p & 0x0000FF00u;
+            keeper.See(p);
+        }
+    }
+    const std::uint32_t reciprocal = kReciprocal[std::size_t((c1 - c0) * b.rowCount)];
+    const TColor32 mean = ScaledMean(redBlue >> 16, reciprocal) << 16 |
+                          ScaledMean(green >> 8, reciprocal) << 8 |
+                          ScaledMean(redBlue & 0xFFFFu, reciprocal);
+    return keeper.Result(mean);
+}
+
+// Any box size, with a sum per channel.
+template <bool kProminent>
+TColor32 WideBox(const BoxRow& b, int c0, int c1, ProminentKeeper<kProminent> keeper)
+{
+    std::uint64_t red = 0, green = 0, blue = 0;
+    for (int r = 0; r < b.rowCount; ++r) {
+        const TColor32* __restrict row = b.rows[r];
+        for (int c = c0; c < c1; ++c) {
+            const TColor32 p = row[c];
+            red += p >> 16 & 0xFF;
+            green += p >> 8 & 0xFF;
+            blue += p & 0xFF;
+            keeper.See(p);
+        }
+    }
+    const std::uint64_t n = std::uint64_t(c1 - c0) * std::uint64_t(b.rowCount);
+    const auto mean = [n](std::uint64_t sum) { return TColor32((sum + n / 2) / n); };
+    return keeper.Result(mean(red) << 16 | mean(green) << 8 | mean(blue));
+}
+
+// A box of one or two columns in one or two rows, read as its four corners:
+// a pixel read twice is read twice in each direction, so the mean of the
+// four is the mean of the box. Most boxes of a view reading a copy are such.
+template <bool kProminent>
+TColor32 CornerBox(const TColor32* first, const TColor32* last, int c0, int c1,
+                   ProminentKeeper<kProminent> keeper)
+{
+    std::uint32_t redBlue = 0, green = 0;
+    for (const TColor32 p : {first[c0], first[c1 - 1], last[c0], last[c1 - 1]}) {
+        redBlue += p & 0x00FF00FFu;
+        green += p & 0x0000FF00u;
+        keeper.See(p);
+    }
+    return keeper.Result(((redBlue >> 16) + 2) >> 2 << 16 | ((green >> 8) + 2) >> 2 << 8 |
+                         ((redBlue & 0xFFFFu) + 2) >> 2);
+}
+
+template <bool kProminent>
+void ReduceEach(const BoxRow& b, Prominence prominence, TColor32* out)
+{
+    const ProminentKeeper<kProminent> keeper{prominence.mask, prominence.base & prominence.mask};
+    const bool lowRows = b.rowCount <= 2;
+    const TColor32* first = b.rows[0];
+    const TColor32* last = b.rows[b.rowCount - 1];
+    for (int x = 0; x < b.width; ++x) {
+        const int c0 = b.begin[x], c1 = b.end[x];
+        if (lowRows && c1 - c0 <= 2)
+            out[x] = CornerBox(first, last, c0, c1, keeper);
+        else if ((c1 - c0) * b.rowCount <= kPackedBoxLimit)
+            out[x] = PackedBox(b, c0, c1, keeper);
+        else
+            out[x] = WideBox(b, c0, c1, keeper);
+    }
+}
+
+// Four rows of whole 4 x 4 boxes: sixteen pixels summed in packed halves, the
+// mean a shift of each sum.
+template <bool kProminent>
+void EachQuarter(const TColor32* const* rows, int boxes, Prominence prominence, TColor32* out)
+{
+    const TColor32* __restrict r0 = rows[0];
+    const TColor32* __restrict r1 = rows[1];
+    const TColor32* __restrict r2 = rows[2];
+    const TColor32* __restrict r3 = rows[3];
+    for (int x = 0; x < boxes; ++x) {
+        ProminentKeeper<kProminent> keeper{prominence.mask, prominence.base & prominence.mask};
+        std::uint32_t redBlue = 0, green = 0;
+        for (const TColor32* row : {r0, r1, r2, r3}) {
+            for (int k = 0; k < 4; ++k) {
+                const TColor32 p = row[4 * x + k];
+                redBlue += p & 0x00FF00FFu;
+                green += p & 0x0000FF00u;
+                keeper.See(p);
+            }
+        }
+        const TColor32 mean = ((redBlue >> 16) + 8) >> 4 << 16 | ((green >> 8) + 8) >> 4 << 8 |
+                              ((redBlue & 0xFFFFu) + 8) >> 4;
+        out[x] = keeper.Result(mean);
+    }
+}
+
+} // namespace
+
+void ReduceBoxes(const BoxRow& b, Prominence prominence, TColor32* out)
+{
+    if (prominence.mask)
+        ReduceEach<true>(b, prominence, out);
+    else
+        ReduceEach<false>(b, prominence, out);
+}
+
+void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out)
+{
+    const int whole = width / 4;
+    if (prominence.mask)
+        EachQuarter<true>(rows, whole, prominence, out);
+    else
+        EachQuarter<false>(rows, whole, prominence, out);
+    if (whole * 4 == width)
+        return;
+    const int begin = whole * 4, end = width;
+    ReduceBoxes({rows, 4, &begin, &end, 1}, prominence, out + whole);
+}
+
+void GatherOpaque(const TColor32* __restrict source, const int* __restrict column, int width,
+                  TColor32* __restrict out)
+{
+    for (int i = 0; i < width; ++i)
+        out[i] = source[column[i]] | 0xFF000000u;
+}
+
+void MakeOpaque(TColor32* row, int width)
+{
+    for (int i = 0; i < width; ++i)
+        row[i] |= 0xFF000000u;
+}
+
+void ShadeColumns(TColor32* __restrict row, const int* __restrict columns, int count)
+{
+    for (int i = 0; i < count; ++i)
+        row[columns[i]] = GridShade(row[columns[i]]);
+}
+
+void ShadeRun(TColor32* row, int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+        row[i] = GridShade(row[i]);
+}

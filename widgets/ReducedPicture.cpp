@@ -1,0 +1,127 @@
+#include "ReducedPicture.h"
+
+#include "ViewScale.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// The copy by 4 reduces the picture by 4 × 4, each further copy the one before by 2 × 2.
+int StepOf(std::size_t index)
+{
+    return index == 0 ? 4 : 2;
+}
+
+} // namespace
+
+void ReducedPicture::Reset()
+{
+    std::vector<Level>().swap(m_levels);
+    m_width = m_height = 0;
+}
+
+void ReducedPicture::RowsChanged(int first, int last)
+{
+    for (Level& level : m_levels) {
+        const int begin = std::max(first, 0) / level.block;
+        const int end = std::min(last / level.block + 1, level.pixels.Height());
+        if (begin < end)
+            std::fill(level.stale.begin() + begin, level.stale.begin() + end, 1);
+    }
+}
+
+void ReducedPicture::AllChanged()
+{
+    for (Level& level : m_levels)
+        std::fill(level.stale.begin(), level.stale.end(), 1);
+}
+
+const TBitmap32* ReducedPicture::Copy(const TBitmap32& picture, Prominence prominence, int block,
+                                      int rowBegin, int rowEnd)
+{
+    if (picture.Width() != m_width || picture.Height() != m_height) {
+        Reset();
+        m_width = picture.Width();
+        m_height = picture.Height();
+    }
+    const auto found = std::find(kReducedBlocks.begin(), kReducedBlocks.end(), block);
+    if (picture.Empty() || found == kReducedBlocks.end())
+        return nullptr;
+    const auto index = std::size_t(found - kReducedBlocks.begin());
+    if (m_levels.size() <= index && !Allocate(index + 1, picture))
+        return nullptr;
+    Refresh(index, picture, prominence, rowBegin, rowEnd);
+    return &m_levels[index].pixels;
+}
+
+// A copy that cannot be had leaves the ones made so far; the view then reads the picture.
+bool ReducedPicture::Allocate(std::size_t count, const TBitmap32& picture)
+{
+    try {
+        while (m_levels.size() < count) {
+            const std::size_t index = m_levels.size();
+            const TBitmap32& below = index == 0 ? picture : m_levels.back().pixels;
+            const int step = StepOf(index);
+            Level level;
+            level.block = kReducedBlocks[index];
+            level.pixels.SetSize((below.Width() + step - 1) / step,
+                                 (below.Height() + step - 1) / step);
+            level.stale.assign(std::size_t(level.pixels.Height()), 1);
+            for (int x = 0; x < level.pixels.Width(); ++x) {
+                level.begin.push_back(x * step);
+                level.end.push_back(std::min(x * step + step, below.Width()));
+            }
+            m_levels.push_back(std::move(level));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+void ReducedPicture::Refresh(std::size_t index, const TBitmap32& picture, Prominence prominence,
+                             int rowBegin, int rowEnd)
+{
+    Level& level = m_levels[index];
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, level.pixels.Height());
+    const auto stale = level.stale.begin();
+    const auto first = std::find(stale + rowBegin, stale + rowEnd, 1);
+    if (first == stale + rowEnd)
+        return;
+    const int firstStale = int(first - stale);
+    int lastStale = rowEnd - 1;
+    while (!level.stale[std::size_t(lastStale)])
+        --lastStale;
+    if (index > 0)
+        Refresh(index - 1, picture, prominence, 2 * firstStale, 2 * (lastStale + 1));
+    for (int row = firstStale; row <= lastStale; ++row) {
+        if (level.stale[std::size_t(row)]) {
+            MakeRow(index, picture, prominence, row);
+            level.stale[std::size_t(row)] = 0;
+        }
+    }
+}
+
+void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence,
+                             int row)
+{
+    Level& level = m_levels[index];
+    const TBitmap32& below = index == 0 ? picture : m_levels[index - 1].pixels;
+    const int step = StepOf(index);
+    const int firstRow = row * step;
+    const int rowCount = std::min(step, below.Height() - firstRow);
+    const TColor32* rows[4];
+    for (int k = 0; k < rowCount; ++k)
+        rows[k] = below.ScanLine(firstRow + k);
+    if (index == 0 && rowCount == 4) {
+        ReduceQuarters(rows, below.Width(), prominence, level.pixels.ScanLine(row));
+        return;
+    }
+    const BoxRow boxes{rows, rowCount, level.begin.data(), level.end.data(), level.pixels.Width()};
+    ReduceBoxes(boxes, index == 0 ? prominence : kReducedProminence, level.pixels.ScanLine(row));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PixelReduction.h"
+#include "core/Bitmap32.h"
+
+#include <cstdint>
+#include <vector>
+
+// Copies of a picture reduced by blocks of 4, 8, 16, 32 and 64 pixels
+// (kReducedBlocks), so that a zoomed-out view reads a few pixels per screen
+// pixel instead of the whole picture. A pixel of a copy is the mean of its
+// block, or the block's prominent pixel with alpha $FF (ReduceBoxes). The
+// copy by 4 is made from the picture, each further one from the one before.
+//
+// A copy is made when first asked for and brought up to date row by row:
+// changed picture rows only mark their copy rows stale, and a stale row is
+// made again when a paint needs it, from the rows below it that it needs.
+class ReducedPicture
+{
+public:
+    // Forgets every copy and frees its memory.
+    void Reset();
+    // Rows first .. last of the picture were written.
+    void RowsChanged(int first, int last);
+    void AllChanged();
+
+    // The copy reduced by block (one of kReducedBlocks) with its rows
+    // [rowBegin, rowEnd) up to date, or null when there is no memory for it.
+    // prominence says which pixels of the picture are prominent.
+    const TBitmap32* Copy(const TBitmap32& picture, Prominence prominence, int block, int rowBegin,
+                          int rowEnd);
+
+private:
+    struct Level
+    {
+        int block = 0;
+        TBitmap32 pixels;
+        std::vector<std::uint8_t> stale; // one per row
+        std::vector<int> begin, end;     // each pixel's columns in the level below
+    };
+
+    bool Allocate(std::size_t count, const TBitmap32& picture);
+    void Refresh(std::size_t index, const TBitmap32& picture, Prominence prominence, int rowBegin,
+                 int rowEnd);
+    void MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence, int row);
+
+    std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
+    int m_width = 0;
+    int m_height = 0;
+};
