@@ -143,12 +143,10 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
     runner.SetControlsEnabled(false);
     const TColor32 line = LineColor();
     PictureDocument& document = m_context.document;
-    TBitmap32& bitmap = document.Bitmap();
     // A pass writes only line pixels: the history keeps only their places.
     const QString step = AntiLineStepName(direction);
     document.BeginStep(step, line);
-    runner.RunToolPass(step, PassVariants::AntiLine, bitmap.Height(),
-                       [&](int, int) { return AntiLineStep(bitmap, line, direction); });
+    RunStep(step, PassVariants::AntiLine, AntiLinePassStep{direction, line});
     document.EndStep();
     ShowLineColorMark();
     runner.SetControlsEnabled(true);
