@@ -1,5 +1,5 @@
-#include "GermanTranslations.h"
 #include "MainForm.h"
+#include "core/GermanTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -64,3 +64,7 @@ void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progre
 // TIFF or lossless WebP; any other extension is refused (PictureWriter.cpp). An existing file is
 // replaced only by a complete write; throws PictureError with a text for the user.
 void SavePicture(const TBitmap32& source, const QString& path);
+
+// Whether SavePicture writes a picture under this name: its extension is one of those
+// above, or it has none.
+bool PictureWritable(const QString& path);

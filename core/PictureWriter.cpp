@@ -57,6 +57,12 @@ bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QStr
 
 } // namespace
 
+bool PictureWritable(const QString& path)
+{
+    QtFormat format{};
+    return WriterForName(QFileInfo(path).suffix().toLower(), format) != Writer::None;
+}
+
 void SavePicture(const TBitmap32& source, const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
