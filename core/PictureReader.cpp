@@ -3,6 +3,7 @@
 #include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
+#include "PngFormat.h"
 #include "QtPictureReader.h"
 #include "SystemReason.h"
 
@@ -91,6 +92,9 @@ bool TryReader(Reader reader, QFile& file, QByteArrayView head, TBitmap32& out)
         ReadBmp(file, head, out); // reads every kind of BMP or throws
         return true;
     }
+    // The common PNGs go the fast way; Qt's reader takes the rest and the damaged ones.
+    if (reader == Reader::Png && ReadPng(file, out))
+        return true;
     return ReadWithQt(file, PluginOf(reader), out);
 }
 
