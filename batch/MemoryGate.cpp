@@ -1,6 +1,6 @@
 #include "MemoryGate.h"
 
-#include <QImageReader>
+#include "core/PictureFile.h"
 
 void MemoryGate::Enter(std::uint64_t bytes)
 {
@@ -20,10 +20,9 @@ void MemoryGate::Leave(std::uint64_t bytes)
     m_changed.notify_all();
 }
 
-// The header is enough for every format's size; Qt's plugins only look at it here.
 std::uint64_t PageBytes(const QString& path)
 {
-    const QSize size = QImageReader(path).size();
+    const QSize size = DeclaredPictureSize(path);
     if (!size.isValid())
         return 0;
     return 2 * 4 * std::uint64_t(size.width()) * std::uint64_t(size.height());

@@ -7,8 +7,21 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+// The decoders' own warnings ("libpng error: Read Error") are English and say
+// less than the failure named for the file; only what ends the program is shown.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "farbkorn-batch: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(QuietMessages);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("farbkorn-batch"));
     InstallGermanTranslations(app);

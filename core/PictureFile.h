@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -58,6 +59,11 @@ struct ReadingProgress
 // With progress, the reading reports its bytes there and stops with
 // PictureReadingStopped once asked to.
 void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress = nullptr);
+
+// The size a picture file declares in its header, read without decoding (for a
+// guess at the memory its reading takes); invalid when the file says none or
+// cannot be read.
+QSize DeclaredPictureSize(const QString& path);
 
 // Writes source in the format its name's extension asks for: BMP (our own
 // 32-bit writer, also for a name without extension), PNG, JPEG (quality 95),

@@ -13,7 +13,8 @@ bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason);
 
 // Our own reader for the PNGs most programs write, ours included: 8-bit RGB or RGBA,
 // not interlaced, without a transparent colour. It gives the pixels Qt's reader gives,
-// laid over white as the alpha rules say. False when the file is of another kind or
-// does not read cleanly; Qt's reader then takes it and says what is wrong. Throws
-// PictureTooBig as Qt's reading would for a picture that does not fit.
+// laid over white as the alpha rules say. False when the file is of another kind, or
+// holds more image data than its picture, which Qt's reader then judges. Throws
+// PictureError for a damaged file of our kind and PictureTooBig for a picture that
+// does not fit, as Qt's reading would.
 bool ReadPng(QFile& file, TBitmap32& out);

@@ -30,7 +30,12 @@ std::uint32_t BigEndian(const unsigned char* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The chunks of a PNG file, one after the other, each checked against its CRC.
+// A file of our kind that is damaged: cut short, a critical chunk's CRC wrong, the
+// image data broken. Qt's reader would refuse it just the same.
+struct Damage
+{};
+
+// The chunks of a PNG file, one after the other. A file that ends inside one is damaged.
 class ChunkReader
 {
 public:
@@ -38,68 +43,73 @@ public:
 
     bool Signature() { return m_file.read(8) == QByteArrayView("\x89PNG\r\n\x1a\n", 8); }
 
-    // The next chunk's type and length; its data follows through Data().
-    bool Next(QByteArray& type, std::uint32_t& length)
+    // The next chunk's type and length; its data follows through Data() or All().
+    QByteArray Next()
     {
         const QByteArray head = m_file.read(8);
         if (head.size() != 8)
-            return false;
-        length = BigEndian(reinterpret_cast<const unsigned char*>(head.constData()));
-        type = head.mid(4);
-        m_crc = libdeflate_crc32(0, type.constData(), 4);
-        m_left = length;
-        return length <= 0x7FFFFFFFu;
+            throw Damage{};
+        m_left = BigEndian(reinterpret_cast<const unsigned char*>(head.constData()));
+        if (m_left > 0x7FFFFFFFu)
+            throw Damage{};
+        m_type = head.mid(4);
+        m_crc = libdeflate_crc32(0, m_type.constData(), 4);
+        return m_type;
     }
 
-    // Up to kReadBytes of the chunk's data; empty at its end, after the CRC matched.
-    std::optional<QByteArray> Data()
+    // Up to kReadBytes of the chunk's data; empty at its end, once its CRC is read. A
+    // wrong CRC damages a critical chunk; an ancillary one is only skipped, as libpng
+    // does (its data must not be used then).
+    QByteArray Data()
     {
         if (m_left == 0) {
             const QByteArray crc = m_file.read(4);
-            if (crc.size() != 4 ||
-                BigEndian(reinterpret_cast<const unsigned char*>(crc.constData())) != m_crc)
-                return std::nullopt;
-            return QByteArray();
+            if (crc.size() != 4)
+                throw Damage{};
+            m_crcMatched =
+                BigEndian(reinterpret_cast<const unsigned char*>(crc.constData())) == m_crc;
+            if (!m_crcMatched && Critical())
+                throw Damage{};
+            return {};
         }
         const QByteArray data = m_file.read(std::min<qint64>(m_left, kReadBytes));
         if (data.isEmpty())
-            return std::nullopt;
+            throw Damage{};
         m_left -= std::uint32_t(data.size());
         m_crc = libdeflate_crc32(m_crc, data.constData(), std::size_t(data.size()));
         return data;
     }
 
-    // The whole data of a small chunk, CRC checked.
-    std::optional<QByteArray> All()
+    // The whole data of a small chunk.
+    QByteArray All()
     {
         QByteArray all;
-        for (;;) {
-            const std::optional<QByteArray> part = Data();
-            if (!part)
-                return std::nullopt;
-            if (part->isEmpty())
-                return all;
-            all += *part;
-        }
+        for (QByteArray part; !(part = Data()).isEmpty();)
+            all += part;
+        return all;
     }
+
+    bool Critical() const { return m_type[0] >= 'A' && m_type[0] <= 'Z'; }
 
 private:
     QFile& m_file;
+    QByteArray m_type;
     std::uint32_t m_crc = 0;
     std::uint32_t m_left = 0;
+    bool m_crcMatched = true;
 };
 
-// The header of a PNG this reader takes.
+// The header of a PNG this reader takes; nothing for another file.
 std::optional<PngHeader> ReadHeader(ChunkReader& chunks)
 {
-    QByteArray type;
-    std::uint32_t length = 0;
-    if (!chunks.Signature() || !chunks.Next(type, length) || type != "IHDR" || length != 13)
+    if (!chunks.Signature())
         return std::nullopt;
-    const std::optional<QByteArray> data = chunks.All();
-    if (!data)
+    if (chunks.Next() != "IHDR")
         return std::nullopt;
-    const auto* d = reinterpret_cast<const unsigned char*>(data->constData());
+    const QByteArray data = chunks.All();
+    if (data.size() != 13)
+        return std::nullopt;
+    const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
     const int depth = d[8], colorType = d[9];
     const bool plain = d[10] == 0 && d[11] == 0 && d[12] == 0; // deflate, filters, no interlace
     if (depth != 8 || (colorType != 2 && colorType != 6) || !plain)
@@ -214,113 +224,101 @@ void StoreRow(const std::uint8_t* raw, int channels, TColor32* out, std::uint32_
 class RowInflater
 {
 public:
-    RowInflater(ChunkReader& chunks) : m_chunks(chunks) { m_ok = inflateInit2(&m_z, -15) == Z_OK; }
+    explicit RowInflater(ChunkReader& chunks) : m_chunks(chunks)
+    {
+        if (inflateInit2(&m_z, -15) != Z_OK)
+            throw std::bad_alloc();
+    }
     ~RowInflater() { inflateEnd(&m_z); }
     RowInflater(const RowInflater&) = delete;
     RowInflater& operator=(const RowInflater&) = delete;
 
-    // The first IDAT chunk was just met.
-    bool Start() { return m_ok && Fill() && ZlibHeader(); }
+    // The first IDAT chunk was just met: the zlib header.
+    void Start()
+    {
+        const unsigned cmf = Byte(), flg = Byte();
+        if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
+            throw Damage{};
+    }
 
-    // Fills row with the next size bytes of the stream.
-    bool Row(std::uint8_t* row, std::size_t size)
+    // Fills row with the next size bytes of the picture.
+    void Row(std::uint8_t* row, std::size_t size)
     {
         m_z.next_out = row;
         m_z.avail_out = uInt(size);
         while (m_z.avail_out > 0) {
-            if (m_z.avail_in == 0 && !Fill())
-                return false;
+            Fill();
             const int status = inflate(&m_z, Z_NO_FLUSH);
             if (status == Z_STREAM_END && m_z.avail_out == 0)
                 m_ended = true;
             else if (status != Z_OK)
-                return false;
+                throw Damage{};
         }
         m_adler = libdeflate_adler32(m_adler, row, size);
-        return true;
     }
 
-    // After the last row: the stream ends there, its checksum matches, and the chunks
-    // after it are read through IEND.
+    // After the last row: the stream ends, its checksum matches, and the file goes on
+    // to IEND. False when more data follows than the picture takes.
     bool Finish()
     {
-        // The end of the last block may still wait in the input; any byte more is wrong.
         std::uint8_t extra;
         m_z.next_out = &extra;
         m_z.avail_out = 1;
         while (!m_ended) {
-            if (m_z.avail_in == 0 && !Fill())
-                return false;
+            Fill();
             const int status = inflate(&m_z, Z_NO_FLUSH);
-            if (m_z.avail_out == 0 || (status != Z_OK && status != Z_STREAM_END))
+            if (m_z.avail_out == 0)
                 return false;
+            if (status != Z_OK && status != Z_STREAM_END)
+                throw Damage{};
             m_ended = status == Z_STREAM_END;
         }
-        std::uint8_t trailer[4];
-        for (int i = 0; i < 4; ++i) {
-            if (m_z.avail_in == 0 && !Fill())
-                return false;
-            trailer[i] = *m_z.next_in++;
-            --m_z.avail_in;
-        }
-        return BigEndian(trailer) == m_adler && m_z.avail_in == 0 && RestOfFile();
+        std::uint32_t adler = 0;
+        for (int i = 0; i < 4; ++i)
+            adler = adler << 8 | Byte();
+        if (adler != m_adler)
+            throw Damage{};
+        return m_z.avail_in == 0 && (!m_inIdat || m_chunks.All().isEmpty()) && RestOfFile();
     }
 
 private:
-    bool ZlibHeader()
+    unsigned Byte()
     {
-        if (m_z.avail_in < 2)
-            return false;
-        const unsigned cmf = m_z.next_in[0], flg = m_z.next_in[1];
-        m_z.next_in += 2;
-        m_z.avail_in -= 2;
-        return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && !(flg & 0x20);
+        Fill();
+        --m_z.avail_in;
+        return *m_z.next_in++;
     }
 
-    // More compressed data: the rest of this IDAT, or the next IDAT chunk.
-    bool Fill()
+    // Input for inflate: the rest of this IDAT, or the next IDAT chunk.
+    void Fill()
     {
-        for (;;) {
-            if (m_inIdat) {
-                const std::optional<QByteArray> part = m_chunks.Data();
-                if (!part)
-                    return false;
-                if (!part->isEmpty()) {
-                    m_buffer = *part;
-                    m_z.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
-                    m_z.avail_in = uInt(m_buffer.size());
-                    return true;
-                }
-                m_inIdat = false;
-            }
-            QByteArray type;
-            std::uint32_t length = 0;
-            if (!m_chunks.Next(type, length) || type != "IDAT")
-                return false; // the image data ends before the picture
+        while (m_z.avail_in == 0) {
+            if (!m_inIdat && m_chunks.Next() != "IDAT")
+                throw Damage{}; // the image data ends before the picture
             m_inIdat = true;
+            m_buffer = m_chunks.Data();
+            m_inIdat = !m_buffer.isEmpty();
+            m_z.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
+            m_z.avail_in = uInt(m_buffer.size());
         }
     }
 
     bool RestOfFile()
     {
-        if (m_inIdat && m_chunks.All() != QByteArray())
-            return false;
-        QByteArray type;
-        std::uint32_t length = 0;
-        while (m_chunks.Next(type, length)) {
-            if (!m_chunks.All())
-                return false;
+        for (;;) {
+            const QByteArray type = m_chunks.Next();
+            const QByteArray data = m_chunks.All();
             if (type == "IEND")
                 return true;
+            if (type == "IDAT" && !data.isEmpty())
+                return false;
         }
-        return false;
     }
 
     ChunkReader& m_chunks;
     z_stream m_z{};
     QByteArray m_buffer;
     std::uint32_t m_adler = 1;
-    bool m_ok = false;
     bool m_inIdat = true;
     bool m_ended = false;
 };
@@ -329,30 +327,28 @@ private:
 // (tRNS) or an unknown critical chunk sends the file to Qt's reader.
 bool SkipToImageData(ChunkReader& chunks)
 {
-    QByteArray type;
-    std::uint32_t length = 0;
-    while (chunks.Next(type, length)) {
+    for (;;) {
+        const QByteArray type = chunks.Next();
         if (type == "IDAT")
             return true;
-        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
-        if (type == "tRNS" || (critical && type != "PLTE") || !chunks.All())
+        if (type == "tRNS" || (chunks.Critical() && type != "PLTE"))
             return false;
+        chunks.All();
     }
-    return false;
 }
 
+// False when the file holds more image data than the picture takes.
 bool Decode(ChunkReader& chunks, const PngHeader& header, TBitmap32& out)
 {
     // Each row after its filter byte; the row before stays for the next one's filter.
     const std::size_t rawBytes = std::size_t(header.width) * std::size_t(header.channels);
     std::vector<std::uint8_t> row(rawBytes + 1), before(rawBytes + 1, 0);
     RowInflater inflater(chunks);
-    if (!inflater.Start())
-        return false;
+    inflater.Start();
     for (std::uint32_t y = 0; y < header.height; ++y) {
-        if (!inflater.Row(row.data(), row.size()) ||
-            !Unfilter(row[0], row.data() + 1, before.data() + 1, rawBytes, header.channels))
-            return false;
+        inflater.Row(row.data(), row.size());
+        if (!Unfilter(row[0], row.data() + 1, before.data() + 1, rawBytes, header.channels))
+            throw Damage{};
         StoreRow(row.data() + 1, header.channels, out.ScanLine(int(y)), header.width);
         row.swap(before);
     }
@@ -366,16 +362,20 @@ bool ReadPng(QFile& file, TBitmap32& out)
     if (!file.seek(0))
         return false;
     ChunkReader chunks(file);
-    const std::optional<PngHeader> header = ReadHeader(chunks);
-    if (!header || std::size_t(header->width) * 4 > kMaxRowBytes || !SkipToImageData(chunks))
-        return false;
-    TBitmap32 picture;
-    Allocate(*header, picture);
-    if (!Decode(chunks, *header, picture))
-        return false;
-    // As Qt's reader gives them: RGBA laid over white, RGB opaque already.
-    if (header->channels == 4)
-        CompositeOverWhite(picture);
-    out.swap(picture);
-    return true;
+    try {
+        const std::optional<PngHeader> header = ReadHeader(chunks);
+        if (!header || std::size_t(header->width) * 4 > kMaxRowBytes || !SkipToImageData(chunks))
+            return false;
+        TBitmap32 picture;
+        Allocate(*header, picture);
+        if (!Decode(chunks, *header, picture))
+            return false;
+        // As Qt's reader gives them: RGBA laid over white, RGB opaque already.
+        if (header->channels == 4)
+            CompositeOverWhite(picture);
+        out.swap(picture);
+        return true;
+    } catch (const Damage&) {
+        throw PictureError(PictureMessages::Damaged(file.fileName()));
+    }
 }

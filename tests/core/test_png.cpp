@@ -168,6 +168,22 @@ private slots:
         QVERIFY(read.SamePixels(expected));
     }
 
+    // The size in a file's header, for the batch program's guess at memory; the files
+    // need not be whole.
+    void declaredSizes()
+    {
+        const TBitmap32 picture = Make(37, 23, Flat);
+        for (const char* name : {"d.png", "d.bmp", "d.jpg"})
+            SavePicture(picture, Path(QString::fromLatin1(name)));
+        const QByteArray png = Fixture::ReadFile(Path(QStringLiteral("d.png")));
+        Fixture::WriteFile(Path(QStringLiteral("cut.png")), png.left(40));
+        Fixture::WriteFile(Path(QStringLiteral("text.png")), "no picture");
+        for (const char* name : {"d.png", "d.bmp", "d.jpg", "cut.png"})
+            QCOMPARE(DeclaredPictureSize(Path(QString::fromLatin1(name))), QSize(37, 23));
+        QVERIFY(!DeclaredPictureSize(Path(QStringLiteral("text.png"))).isValid());
+        QVERIFY(!DeclaredPictureSize(Path(QStringLiteral("missing.png"))).isValid());
+    }
+
     // A PNG of a kind ours does not read (a palette) and a cut one still go to Qt's
     // reader: the palette's colours come, the cut file fails as damaged.
     void otherKindsGoToQt()
