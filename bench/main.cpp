@@ -1,6 +1,8 @@
 // farbkorn-bench: times every pixel operation against memcpy of the same 64 MiB.
-//   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big in a child
-//   farbkorn-bench --small    without the big picture
+//   farbkorn-bench            the 4096 x 4096 pictures, the window, farbkorn-batch against
+//                             ImageMagick, then --big in a child
+//   farbkorn-bench --small    without the big picture and ImageMagick
+//   farbkorn-bench --batch    only farbkorn-batch against ImageMagick
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 #include "Pictures.h"
@@ -29,7 +31,15 @@ int RunHistoryOnly()
     return report.AllHeld() ? 0 : 1;
 }
 
-int RunSmall(const QString& dir)
+int RunBatchOnly(const QString& dir)
+{
+    Report report;
+    RunBatchBench(report, dir);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+int RunSmall(const QString& dir, bool withBatch)
 {
     std::printf("Making the pictures ...\n");
     const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
@@ -46,6 +56,8 @@ int RunSmall(const QString& dir)
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
+    if (withBatch)
+        RunBatchBench(report, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
 }
@@ -71,11 +83,15 @@ int main(int argc, char* argv[])
         return RunBigPicture(dir.path());
     if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
         return RunHistoryOnly();
+    if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunBatchOnly(dir.path());
+    }
     // The window runs offscreen and must not touch the user's stored settings.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
     QApplication app(argc, argv);
-    const int smallResult = RunSmall(dir.path());
+    const int smallResult = RunSmall(dir.path(), !small);
     const int bigResult = small ? 0 : RunBigInChild();
     return smallResult | bigResult;
 }

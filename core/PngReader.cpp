@@ -3,6 +3,7 @@
 #include "MemoryBudget.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
+#include "PixelKernels.h"
 #include "PngFormat.h"
 
 #include <QFile>
@@ -142,77 +143,158 @@ int Paeth(int a, int b, int c)
 // for the first row), bpp the bytes of a pixel. False for an unknown filter.
 bool Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t size, int bpp)
 {
+    const std::size_t b = std::size_t(bpp);
     switch (filter) {
     case 0:
         return true;
     case 1:
-        for (std::size_t i = std::size_t(bpp); i < size; ++i)
-            row[i] = std::uint8_t(row[i] + row[i - std::size_t(bpp)]);
+        for (std::size_t i = b; i < size; ++i)
+            row[i] = std::uint8_t(row[i] + row[i - b]);
         return true;
     case 2:
         for (std::size_t i = 0; i < size; ++i)
             row[i] = std::uint8_t(row[i] + prior[i]);
         return true;
     case 3:
-        for (std::size_t i = 0; i < size; ++i) {
-            const int a = i >= std::size_t(bpp) ? row[i - std::size_t(bpp)] : 0;
-            row[i] = std::uint8_t(row[i] + ((a + prior[i]) >> 1));
-        }
+        for (std::size_t i = 0; i < size; ++i)
+            row[i] = std::uint8_t(row[i] + (((i >= b ? row[i - b] : 0) + prior[i]) >> 1));
         return true;
     case 4:
-        break;
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool left = i >= b;
+            row[i] = std::uint8_t(row[i] +
+                                  Paeth(left ? row[i - b] : 0, prior[i], left ? prior[i - b] : 0));
+        }
+        return true;
     default:
         return false;
     }
-    if (bpp != 4) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const bool left = i >= std::size_t(bpp);
-            const int a = left ? row[i - std::size_t(bpp)] : 0;
-            const int c = left ? prior[i - std::size_t(bpp)] : 0;
-            row[i] = std::uint8_t(row[i] + Paeth(a, prior[i], c));
-        }
-        return true;
-    }
-    // Whole pixels: a zero residual with the pixel above equal to the one above-left
-    // repeats the left pixel, with the left pixel equal to the one above-left it repeats
-    // the pixel above (the predictor of each channel picks that), so inside areas and
-    // along straight edges no channel is looked at.
-    std::uint32_t a = 0, c = 0;
-    for (std::size_t i = 0; i < size; i += 4) {
-        std::uint32_t r, b;
-        std::memcpy(&r, row + i, 4);
-        std::memcpy(&b, prior + i, 4);
-        std::uint32_t p;
-        if (r == 0 && b == c) {
-            p = a;
-        } else if (r == 0 && a == c) {
-            p = b;
-        } else {
-            p = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int predicted =
-                    Paeth(int(a >> shift & 0xFF), int(b >> shift & 0xFF), int(c >> shift & 0xFF));
-                p |= std::uint32_t(std::uint8_t((r >> shift) + std::uint32_t(predicted))) << shift;
-            }
-        }
-        std::memcpy(row + i, &p, 4);
-        a = p;
-        c = b;
-    }
-    return true;
 }
 
-// The file's red, green, blue (and alpha) to the bitmap's pixels.
-void StoreRow(const std::uint8_t* raw, int channels, TColor32* out, std::uint32_t width)
+// RGBA rows are undone straight into the bitmap: every filter works channel by channel,
+// so it runs in the bitmap's order (blue first) once each residual is reordered, and
+// the bitmap's row above is the prior row. Pixels are added and averaged a byte at a
+// time inside 32-bit words.
+
+constexpr TColor32 FromRgba(TColor32 r)
 {
-    if (channels == 4) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, raw + 4 * std::size_t(x), 4);
-            out[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
-        }
-        return;
+    return (r & 0xFF00FF00u) | (r >> 16 & 0xFF) | (r & 0xFF) << 16;
+}
+
+constexpr TColor32 AddBytes(TColor32 x, TColor32 y)
+{
+    return ((x & 0x7F7F7F7Fu) + (y & 0x7F7F7F7Fu)) ^ ((x ^ y) & 0x80808080u);
+}
+
+constexpr TColor32 AverageBytes(TColor32 x, TColor32 y)
+{
+    return (x & y) + ((x ^ y) >> 1 & 0x7F7F7F7Fu);
+}
+
+TColor32 Residual(const std::uint8_t* residuals, std::uint32_t x)
+{
+    TColor32 r;
+    std::memcpy(&r, residuals + 4 * std::size_t(x), 4);
+    return FromRgba(r);
+}
+
+TColor32 PaethPixel(TColor32 r, TColor32 a, TColor32 b, TColor32 c)
+{
+    TColor32 p = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int predicted =
+            Paeth(int(a >> shift & 0xFF), int(b >> shift & 0xFF), int(c >> shift & 0xFF));
+        p |= TColor32(std::uint8_t((r >> shift) + TColor32(predicted))) << shift;
     }
+    return p;
+}
+
+[[gnu::always_inline]] inline bool AllZero(const Pixels8& v)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, &v, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+
+// Paeth: a zero residual with the pixel above equal to the one above-left repeats the
+// left pixel, one with the left pixel equal to the one above-left repeats the pixel
+// above (each channel's predictor picks that). Inside areas and along straight edges
+// whole blocks of eight are filled or copied without a look at a channel.
+PIXEL_ROW_KERNEL void UndoPaeth(const std::uint8_t* residuals, TColor32* out, const TColor32* prior,
+                                std::uint32_t width)
+{
+    TColor32 a = 0, c = 0;
+    for (std::uint32_t x = 0; x < width;) {
+        if (x >= 1 && x + 8 <= width) {
+            Pixels8 r, b, before;
+            std::memcpy(&r, residuals + 4 * std::size_t(x), sizeof r);
+            std::memcpy(&b, prior + x, sizeof b);
+            std::memcpy(&before, prior + x - 1, sizeof before);
+            if (AllZero(r)) {
+                if (a == c) {
+                    std::memcpy(out + x, prior + x, sizeof b);
+                    a = c = prior[x + 7];
+                    x += 8;
+                    continue;
+                }
+                if (AllZero(b ^ before)) {
+                    const Pixels8 fill = {a, a, a, a, a, a, a, a};
+                    std::memcpy(out + x, &fill, sizeof fill);
+                    c = prior[x + 7];
+                    x += 8;
+                    continue;
+                }
+            }
+        }
+        const TColor32 r = Residual(residuals, x), b = prior[x];
+        const TColor32 p = r == 0 && b == c ? a : r == 0 && a == c ? b : PaethPixel(r, a, b, c);
+        out[x] = p;
+        a = p;
+        c = b;
+        ++x;
+    }
+}
+
+bool UndoRgbaFilter(int filter, const std::uint8_t* residuals, TColor32* out, const TColor32* prior,
+                    std::uint32_t width)
+{
+    TColor32 a = 0;
+    switch (filter) {
+    case 0:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = Residual(residuals, x);
+        return true;
+    case 1:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = a = AddBytes(Residual(residuals, x), a);
+        return true;
+    case 2:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = AddBytes(Residual(residuals, x), prior[x]);
+        return true;
+    case 3:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = a = AddBytes(Residual(residuals, x), AverageBytes(a, prior[x]));
+        return true;
+    case 4:
+        UndoPaeth(residuals, out, prior, width);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AllOpaque(const TColor32* row, std::uint32_t width)
+{
+    TColor32 all = 0xFFFFFFFFu;
+    for (std::uint32_t x = 0; x < width; ++x)
+        all &= row[x];
+    return all >> 24 == 0xFF;
+}
+
+// The file's red, green and blue to the bitmap's opaque pixels.
+void StoreRgbRow(const std::uint8_t* raw, TColor32* out, std::uint32_t width)
+{
     for (std::uint32_t x = 0; x < width; ++x) {
         const std::uint8_t* p = raw + 3 * std::size_t(x);
         out[x] = PixelFromRGBA(p[0], p[1], p[2], 0xFF);
@@ -337,21 +419,50 @@ bool SkipToImageData(ChunkReader& chunks)
     }
 }
 
+// RGB rows through a buffer of the raw row and the one before.
+void DecodeRgb(RowInflater& inflater, const PngHeader& header, TBitmap32& out)
+{
+    const std::size_t rawBytes = std::size_t(header.width) * 3;
+    std::vector<std::uint8_t> row(rawBytes + 1), before(rawBytes + 1, 0);
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        inflater.Row(row.data(), row.size());
+        if (!Unfilter(row[0], row.data() + 1, before.data() + 1, rawBytes, 3))
+            throw Damage{};
+        StoreRgbRow(row.data() + 1, out.ScanLine(int(y)), header.width);
+        row.swap(before);
+    }
+}
+
+// RGBA rows straight into the bitmap. A row with transparency is laid over white once
+// the next row, which needs its pixels as they are, has been undone.
+void DecodeRgba(RowInflater& inflater, const PngHeader& header, TBitmap32& out)
+{
+    std::vector<std::uint8_t> row(std::size_t(header.width) * 4 + 1);
+    const std::vector<TColor32> none(header.width, 0);
+    bool beforeOpaque = true;
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        inflater.Row(row.data(), row.size());
+        TColor32* pixels = out.ScanLine(int(y));
+        const TColor32* prior = y > 0 ? out.ScanLine(int(y) - 1) : none.data();
+        if (!UndoRgbaFilter(row[0], row.data() + 1, pixels, prior, header.width))
+            throw Damage{};
+        if (!beforeOpaque)
+            CompositeOverWhite(out.ScanLine(int(y) - 1), header.width);
+        beforeOpaque = AllOpaque(pixels, header.width);
+    }
+    if (!beforeOpaque)
+        CompositeOverWhite(out.ScanLine(int(header.height) - 1), header.width);
+}
+
 // False when the file holds more image data than the picture takes.
 bool Decode(ChunkReader& chunks, const PngHeader& header, TBitmap32& out)
 {
-    // Each row after its filter byte; the row before stays for the next one's filter.
-    const std::size_t rawBytes = std::size_t(header.width) * std::size_t(header.channels);
-    std::vector<std::uint8_t> row(rawBytes + 1), before(rawBytes + 1, 0);
     RowInflater inflater(chunks);
     inflater.Start();
-    for (std::uint32_t y = 0; y < header.height; ++y) {
-        inflater.Row(row.data(), row.size());
-        if (!Unfilter(row[0], row.data() + 1, before.data() + 1, rawBytes, header.channels))
-            throw Damage{};
-        StoreRow(row.data() + 1, header.channels, out.ScanLine(int(y)), header.width);
-        row.swap(before);
-    }
+    if (header.channels == 4)
+        DecodeRgba(inflater, header, out);
+    else
+        DecodeRgb(inflater, header, out);
     return inflater.Finish();
 }
 
@@ -370,9 +481,6 @@ bool ReadPng(QFile& file, TBitmap32& out)
         Allocate(*header, picture);
         if (!Decode(chunks, *header, picture))
             return false;
-        // As Qt's reader gives them: RGBA laid over white, RGB opaque already.
-        if (header->channels == 4)
-            CompositeOverWhite(picture);
         out.swap(picture);
         return true;
     } catch (const Damage&) {
