@@ -18,10 +18,13 @@ constexpr int kWidth = 4125;
 constexpr int kHeight = 6262;
 constexpr double kBudget = 0.2;
 
-bool Run(const QString& program, const QStringList& arguments)
+// Runs program to its end; its output goes to ours unless quiet, then only its errors.
+bool Run(const QString& program, const QStringList& arguments, bool quiet = false)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (quiet)
+        process.setStandardOutputFile(QProcess::nullDevice());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
     process.setProcessEnvironment(environment);
@@ -41,8 +44,8 @@ QString Mogrify()
     const bool root = geteuid() == 0;
     const QString aptGet = QStringLiteral("apt-get");
     const auto apt = [&](const QStringList& arguments) {
-        return root ? Run(aptGet, arguments)
-                    : Run(QStringLiteral("sudo"), QStringList{aptGet} + arguments);
+        return root ? Run(aptGet, arguments, true)
+                    : Run(QStringLiteral("sudo"), QStringList{aptGet} + arguments, true);
     };
     const QStringList install = {"install", "-y", "-qq", "--no-install-recommends", "imagemagick"};
     if (!apt(install))
