@@ -99,6 +99,14 @@ QString Problem(const std::exception_ptr& error)
     }
 }
 
+// Most reasons name their file already; those that do not (a picture too big) get its
+// name in front.
+QString Named(const QString& file, const QString& reason)
+{
+    const QString native = QDir::toNativeSeparators(file);
+    return reason.contains(native) ? reason : QStringLiteral("„%1“: %2").arg(native, reason);
+}
+
 // Each multiply step's second picture, read once even when named twice. Throws the
 // reader's PictureError.
 std::vector<ToolStep> ToolSteps(const BatchCommand& command)
@@ -112,7 +120,11 @@ std::vector<ToolStep> ToolSteps(const BatchCommand& command)
         std::shared_ptr<const TBitmap32>& second = seconds[step.secondPicture];
         if (!second) {
             auto read = std::make_shared<TBitmap32>();
-            LoadPicture(*read, step.secondPicture);
+            try {
+                LoadPicture(*read, step.secondPicture);
+            } catch (const PictureError& e) {
+                throw PictureError(Named(step.secondPicture, e.message()));
+            }
             second = std::move(read);
         }
         steps.back() = MultiplyStep{second};
@@ -146,7 +158,7 @@ int WorkOnPages(const std::vector<PagePlan>& plans, const std::vector<ToolStep>&
             try {
                 WorkOnPage(plan, steps, command.overwrite);
             } catch (...) {
-                failure = Problem(std::current_exception());
+                failure = Named(plan.input, Problem(std::current_exception()));
             }
             gate.Leave(bytes);
             outcomes.Add(failure);

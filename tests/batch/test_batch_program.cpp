@@ -5,6 +5,7 @@
 #include "analyzer/ColorTable.h"
 #include "core/PictureFile.h"
 #include "tests/app/TestPictures.h"
+#include "tests/core/PictureFixtures.h"
 #include "tools/BlackWhite.h"
 
 #include <QDir>
@@ -96,7 +97,6 @@ private slots:
     {
         const QString in = Folder(QStringLiteral("mixed"));
         const QString good = PageFile(in + QStringLiteral("/good.png"));
-        QFile(in + QStringLiteral("/cut.png")).open(QIODevice::WriteOnly);
         {
             QFile cut(in + QStringLiteral("/cut.png"));
             QVERIFY(cut.open(QIODevice::WriteOnly));
@@ -107,13 +107,15 @@ private slots:
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write("no picture here");
         }
+        Fixture::WriteFile(in + QStringLiteral("/huge.png"), Fixture::PngWithSize(100000, 100000));
         const QString out = Path(QStringLiteral("mixed-out"));
-        const BatchRun run = RunBatchProgram(
-            {"--sw", "128", "-o", out, in + QStringLiteral("/missing.png"),
-             in + QStringLiteral("/cut.png"), good, in + QStringLiteral("/notes.xyz")});
+        const BatchRun run =
+            RunBatchProgram({"--sw", "128", "-o", out, in + QStringLiteral("/missing.png"),
+                             in + QStringLiteral("/cut.png"), good,
+                             in + QStringLiteral("/notes.xyz"), in + QStringLiteral("/huge.png")});
         QCOMPARE(run.status, 1);
         const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 5);
         const auto named = [&](const QString& file, const QString& reason) {
             return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
                 return line.contains(QStringLiteral("„%1/%2“").arg(in, file)) &&
@@ -124,8 +126,9 @@ private slots:
         QVERIFY2(named("cut.png", "ist beschädigt oder unvollständig"), qPrintable(run.err));
         QVERIFY2(named("notes.xyz", "ist unbekannt oder wird nicht unterstützt"),
                  qPrintable(run.err));
+        QVERIFY2(named("huge.png", "zu groß"), qPrintable(run.err));
         QCOMPARE(lines.last(),
-                 QStringLiteral("farbkorn-batch: 3 von 4 Bildern nicht geschrieben."));
+                 QStringLiteral("farbkorn-batch: 4 von 5 Bildern nicht geschrieben."));
         QCOMPARE(Files(out), QStringList{"good.png"});
         QVERIFY(ReadAll(out + QStringLiteral("/good.png")) ==
                 ThresholdedBytes(good, Path(QStringLiteral("expected.png"))));
