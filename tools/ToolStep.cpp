@@ -14,6 +14,9 @@ struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
+// Spelled out: clang 14 does not deduce an aggregate's arguments.
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 
