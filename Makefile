@@ -9,7 +9,7 @@ WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test bench build deps configure format lint clean check-sanitize fuzz
+.PHONY: run test bench build deps configure format lint clean check-sanitize fuzz package check-package
 
 run: build
 	$(BIN)
@@ -47,6 +47,17 @@ fuzz:
 		-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DFARBKORN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
 	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# The Debian package, $(BUILD)/farbkorn-studio_<version>_<arch>.deb, of
+# everything `cmake --install` puts in place.
+package: build
+	@scripts/ensure-deps.sh package
+	cmake --build $(BUILD) -j $(JOBS) --target package
+
+# Validates the menu entry and the metadata, unpacks the package and starts
+# its program (offscreen) the way the menu entry does, with a picture.
+check-package: package
+	scripts/check-package.sh $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

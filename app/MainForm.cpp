@@ -4,6 +4,7 @@
 #include "PassRunner.h"
 #include "PictureDialogs.h"
 #include "PictureDocument.h"
+#include "PictureFolder.h"
 #include "PictureReading.h"
 #include "SwatchChooser.h"
 #include "core/PictureMessages.h"
@@ -15,6 +16,7 @@
 #include "pages/ColorChangerPage.h"
 #include "pages/MiscPage.h"
 #include "pages/MultiplyPage.h"
+#include "resources/AppIcon.h"
 #include "settings/SettingsStore.h"
 #include "widgets/BitmapView.h"
 #include "widgets/Controls.h"
@@ -53,6 +55,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Farbkorn Studio"));
+    setWindowIcon(AppIcon());
     setFont(UiFont(11));
     MakeBlack(this);
     setAcceptDrops(true);
@@ -60,6 +63,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildFrame();
     BuildViews();
     m_document = new PictureDocument(this);
+    m_folder = std::make_unique<PictureFolder>(*m_document);
     image->ShowBitmap(m_document->Bitmap());
     border->ShowBitmap(m_document->Frame());
     connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
@@ -221,7 +225,7 @@ void TMainForm::BuildToolBar()
 // others.
 void TMainForm::BuildPages()
 {
-    const PageContext context{this, *m_document, *m_runner, *m_chooser, image, border};
+    const PageContext context{this, *m_document, *m_runner, *m_chooser, image, border, *m_folder};
     m_analyzer = new AnalyzerPage(context, pnl_multi);
     auto* changer = new ColorChangerPage(context, pnl_multi);
     auto* antiLine = new AntiLinePage(context, pnl_multi);
@@ -389,7 +393,7 @@ void TMainForm::btn_open_click()
 {
     if (!MaySetPictureAside())
         return;
-    const QString path = ExecFileDialog(dlg_open);
+    const QString path = m_folder->ExecOpen(dlg_open);
     if (!path.isEmpty())
         ReadPicture(path);
 }
@@ -454,7 +458,7 @@ void TMainForm::btn_save_click()
 // True when the picture was written.
 bool TMainForm::SaveThroughDialog()
 {
-    const QString path = ExecFileDialog(dlg_save);
+    const QString path = m_folder->ExecSave(dlg_save);
     if (path.isEmpty())
         return false;
     const bool saved = ReportingErrors(this, [&] { m_document->Save(path); });
@@ -502,9 +506,11 @@ void TMainForm::LoadSettings()
     CaptureSystemColors(); // stored system colours resolve against today's palette
     {
         SettingsStore store(SettingsStore::Mode::Read);
-        if (store.isOpen())
+        if (store.isOpen()) {
             for (const Tool& tool : std::as_const(m_tools))
                 tool.page->LoadOptions(store);
+            m_folder->Load(store);
+        }
     }
     m_chooser->LoadConfiguration();
 }
@@ -515,6 +521,7 @@ void TMainForm::SaveSettings()
         SettingsStore store(SettingsStore::Mode::Write);
         for (const Tool& tool : std::as_const(m_tools))
             tool.page->SaveOptions(store);
+        m_folder->Save(store);
         store.close();
     }
     m_chooser->SaveConfiguration();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 class AnalyzerPage;
 class BitmapView;
@@ -8,6 +9,7 @@ class ColorListModel;
 class DockPanel;
 class PassRunner;
 class PictureDocument;
+class PictureFolder;
 class QFileDialog;
 class QPushButton;
 class QScrollArea;
@@ -95,6 +97,7 @@ private:
 
     PictureDocument* m_document = nullptr;
     PassRunner* m_runner = nullptr;
+    std::unique_ptr<PictureFolder> m_folder; // where the picture dialogs open
     SwatchChooser* m_chooser = nullptr;
 
     // Each tool bar button with the page it chooses.

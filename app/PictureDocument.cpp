@@ -98,6 +98,15 @@ void PictureDocument::BeginStep(const QString& name, std::optional<TColor32> onl
         m_history.Begin(m_bitmap);
 }
 
+void PictureDocument::BeginLoggedStep(const QString& name, TColor32 colour)
+{
+    if (m_stepDepth++ > 0)
+        return;
+    m_stepName = name;
+    m_stepWrote = false;
+    m_history.BeginLogged(m_bitmap, colour);
+}
+
 void PictureDocument::BeginBatchedStep(const QString& name)
 {
     if (m_stepDepth++ > 0)

@@ -56,6 +56,13 @@ public:
     // nest: the outermost one counts. A step that can only change pixels of
     // one colour names it, and the history keeps only their places.
     void BeginStep(const QString& name, std::optional<TColor32> onlyColour = {});
+    // A step whose pass reports the pixels it writes (LogWritten), each of
+    // colour before; the history keeps just those.
+    void BeginLoggedStep(const QString& name, TColor32 colour);
+    void LogWritten(std::size_t first, const std::uint32_t* offsets, unsigned count)
+    {
+        m_history.Written(first, offsets, count);
+    }
     void EndStep();
     // A step of a pass in batches of rows (PassRunner::RunToolPass): the
     // history copies each batch's rows just before it and takes their

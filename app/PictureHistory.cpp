@@ -31,6 +31,11 @@ namespace {
 
 constexpr std::uint64_t kMaxBudget = std::uint64_t(4) << 30;
 
+// A pass's batches, up to this size, are copied into a buffer that stays in
+// the cache, and their change is streamed into the delta: the delta's
+// memory is then written once, never read.
+constexpr std::size_t kScratchBytes = std::size_t(8) << 20;
+
 // Packing runs on a thread of its own, one step after the other, so the GUI
 // thread never waits for it.
 QThreadPool& PackingPool()
@@ -75,7 +80,9 @@ void PictureHistory::Clear()
     m_spare.reset();
     m_spareCount = 0;
     m_onlyColour.reset();
+    m_logged = m_logFailed = false;
     m_places = {};
+    m_scratch = {};
 }
 
 // A buffer for the picture before a step: the spare one when it fits, else a
@@ -130,8 +137,17 @@ void PictureHistory::BeforeRows(const TBitmap32& picture, int yEnd)
     if (end <= m_rowsCopied)
         return;
     const std::size_t width = std::size_t(m_beforeWidth);
-    std::copy_n(picture.ScanLine(m_rowsCopied), std::size_t(end - m_rowsCopied) * width,
-                m_before.get() + std::size_t(m_rowsCopied) * width);
+    const std::size_t rows = std::size_t(end - m_rowsCopied);
+    if (m_rowsCopied == 0)
+        m_viaScratch = (rows + 1) * width * sizeof(TColor32) <= kScratchBytes;
+    TColor32* target = m_before.get() + std::size_t(m_rowsCopied) * width;
+    if (m_viaScratch) {
+        const std::size_t offset = std::size_t(m_rowsCopied - m_rowsXored) * width;
+        if (m_scratch.size() < offset + rows * width)
+            m_scratch.resize(offset + rows * width);
+        target = m_scratch.data() + offset;
+    }
+    std::copy_n(picture.ScanLine(m_rowsCopied), rows * width, target);
     m_rowsCopied = end;
 }
 
@@ -143,9 +159,23 @@ void PictureHistory::AfterRows(const TBitmap32& picture, int yEnd)
     const int end = std::min(yEnd, m_rowsCopied);
     if (end <= m_rowsXored)
         return;
+    XorCopiedRows(picture, end);
+}
+
+// The change of rows m_rowsXored .. end, all copied, into the delta.
+void PictureHistory::XorCopiedRows(const TBitmap32& picture, int end)
+{
     const std::size_t width = std::size_t(m_beforeWidth);
-    XorPixels(m_before.get() + std::size_t(m_rowsXored) * width, picture.ScanLine(m_rowsXored),
-              std::size_t(end - m_rowsXored) * width);
+    const std::size_t count = std::size_t(end - m_rowsXored) * width;
+    TColor32* delta = m_before.get() + std::size_t(m_rowsXored) * width;
+    const TColor32* after = picture.ScanLine(m_rowsXored);
+    if (m_viaScratch) {
+        XorPixelsStreaming(delta, m_scratch.data(), after, count);
+        const std::size_t left = std::size_t(m_rowsCopied - end) * width;
+        std::copy_n(m_scratch.data() + count, left, m_scratch.data());
+    } else {
+        XorPixels(delta, after, count);
+    }
     m_rowsXored = end;
 }
 
@@ -170,13 +200,43 @@ void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
     m_beforeWidth = picture.Width();
 }
 
+void PictureHistory::BeginLogged(const TBitmap32& picture, TColor32 colour)
+{
+    Abandon();
+    const std::size_t count = picture.PixelCount();
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        Begin(picture);
+        return;
+    }
+    m_onlyColour = colour;
+    m_logged = true;
+    m_logFailed = false;
+    m_beforeCount = count;
+    m_beforeWidth = picture.Width();
+}
+
+void PictureHistory::Written(std::size_t first, const std::uint32_t* offsets, unsigned count)
+{
+    if (!m_logged || m_logFailed)
+        return;
+    try {
+        for (unsigned k = 0; k < count; ++k)
+            m_places.push_back(std::uint32_t(first + offsets[k]));
+    } catch (const std::bad_alloc&) {
+        m_logFailed = true; // End empties the history then
+        m_places = {};
+    }
+}
+
 void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
 {
     const TColor32 colour = *m_onlyColour;
+    const bool logFailed = m_logFailed;
     m_onlyColour.reset();
+    m_logged = m_logFailed = false;
     std::vector<std::uint32_t> places = std::move(m_places);
     m_places = {};
-    if (picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+    if (logFailed || picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
         Clear();
         return;
     }
@@ -184,20 +244,23 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     step->sparse = true;
     const TColor32* pixels = picture.Bits();
     try {
-        // Counted first, so the step holds exactly what changed.
+        // One walk over the places, compacting them in place: each of their
+        // pixels is far from the last one read, so a second walk would cost
+        // as much again.
+        std::vector<TColor32> changes(places.size());
         std::size_t changed = 0;
-        for (const std::uint32_t at : places)
-            changed += pixels[at] != colour ? 1u : 0u;
-        step->places.resize(changed);
-        step->placeXor.resize(changed);
-        TColor32* changes = step->placeXor.data();
-        std::uint32_t* changedAt = step->places.data();
-        for (std::size_t k = 0, i = 0; k < changed; ++i) {
-            const TColor32 change = pixels[places[i]] ^ colour;
-            changedAt[k] = places[i];
-            changes[k] = change;
-            k += change != 0 ? 1u : 0u;
+        for (const std::uint32_t at : places) {
+            const TColor32 change = pixels[at] ^ colour;
+            places[changed] = at;
+            changes[changed] = change;
+            changed += change != 0 ? 1u : 0u;
         }
+        places.resize(changed);
+        places.shrink_to_fit();
+        changes.resize(changed);
+        changes.shrink_to_fit();
+        step->places = std::move(places);
+        step->placeXor = std::move(changes);
     } catch (const std::bad_alloc&) {
         Clear();
         return;
@@ -225,10 +288,9 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
         XorPixels(m_before.get(), picture.Bits(), m_beforeCount);
     } else {
         // Rows never copied were never reached: they did not change.
-        const std::size_t width = std::size_t(m_beforeWidth);
-        const std::size_t copied = std::size_t(m_rowsCopied) * width;
-        const std::size_t xored = std::size_t(m_rowsXored) * width;
-        XorPixels(m_before.get() + xored, picture.Bits() + xored, copied - xored);
+        if (m_rowsCopied > m_rowsXored)
+            XorCopiedRows(picture, m_rowsCopied);
+        const std::size_t copied = std::size_t(m_rowsCopied) * std::size_t(m_beforeWidth);
         std::fill(m_before.get() + copied, m_before.get() + m_beforeCount, TColor32(0));
         m_rowsCopied = -1;
     }
@@ -262,6 +324,7 @@ void PictureHistory::Add(std::shared_ptr<Step> step)
 void PictureHistory::Abandon()
 {
     m_onlyColour.reset();
+    m_logged = m_logFailed = false;
     m_places = {};
     if (m_before) {
         m_spare = std::move(m_before);

@@ -41,6 +41,12 @@ public:
     // pass only writes line pixels): only their places are kept, so neither
     // recording nor the step costs more than those pixels.
     void BeginOnly(const TBitmap32& picture, TColor32 colour);
+    // Begin for a step whose pass reports every pixel it writes (Written),
+    // each of colour before: that report is the step, so recording costs
+    // only the pixels written. A picture of 2^32 pixels or more is copied.
+    void BeginLogged(const TBitmap32& picture, TColor32 colour);
+    // The pass wrote the pixels at index first + offsets[k], k < count.
+    void Written(std::size_t first, const std::uint32_t* offsets, unsigned count);
     bool Recording() const { return bool(m_before) || m_onlyColour; }
     // The step ended: a picture that changed becomes the step name, dropping
     // the steps that were undone; an unchanged one adds nothing.
@@ -70,6 +76,7 @@ public:
 
 private:
     bool TakeBeforeBuffer(std::size_t count);
+    void XorCopiedRows(const TBitmap32& picture, int end);
     struct Step;
     void Apply(Step& step, TBitmap32& picture);
     void Add(std::shared_ptr<Step> step);
@@ -90,9 +97,15 @@ private:
     std::size_t m_spareCount = 0;
     int m_beforeWidth = 0;
     // BeginByRows: rows copied and rows XOR-ed so far; -1 when all were copied.
+    // The rows between are in m_scratch, unless the batches are too big for it.
     int m_rowsCopied = -1;
     int m_rowsXored = 0;
-    // BeginOnly: the colour and the places of its pixels.
+    bool m_viaScratch = false;
+    std::vector<TColor32> m_scratch;
+    // BeginOnly: the colour and the places of its pixels. BeginLogged: the
+    // places written so far, and whether one could not be kept.
     std::optional<TColor32> m_onlyColour;
     std::vector<std::uint32_t> m_places;
+    bool m_logged = false;
+    bool m_logFailed = false;
 };

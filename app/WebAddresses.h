@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Where the two web buttons of the misc page lead.
+// Where the two web buttons of the misc page lead; the tutorial's address is
+// used only when the guide shipped with the program cannot be found.
 namespace WebAddresses {
 inline QString MakerSite()
 {

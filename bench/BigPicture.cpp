@@ -3,6 +3,7 @@
 #include "Timing.h"
 #include "analyzer/ColorCensus.h"
 #include "analyzer/ColorMarker.h"
+#include "app/PictureHistory.h"
 #include "tools/AntiEscape.h"
 #include "tools/AntiLine.h"
 #include "tools/AntiLineAuto.h"
@@ -10,8 +11,11 @@
 #include "tools/ColorChanger.h"
 #include "tools/Multiply.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,9 +53,49 @@ bool WriteFilesInChild(const QString& bmp, const QString& png)
            WEXITSTATUS(status) == 0;
 }
 
+std::uint64_t Checksum(const TBitmap32& image)
+{
+    std::uint64_t sum = 1469598103934665603u;
+    const TColor32* p = image.Bits();
+    for (std::size_t i = 0; i < image.PixelCount(); ++i)
+        sum = (sum ^ p[i]) * 1099511628211u;
+    return sum;
+}
+
+// Black and white recorded as the window records it, batch by batch, then
+// undone and redone: the history's memory joins the peak. Returns the
+// history's budget, which it may hold on top of the tools' own peak.
+std::uint64_t RunRecordedBlackWhite(TBitmap32& image)
+{
+    const std::uint64_t before = Checksum(image);
+    PictureHistory history;
+    Step("black and white, recorded", [&] {
+        history.BeginByRows(image);
+        for (int y = 0; y < image.Height(); y += 10) {
+            const int end = std::min(image.Height(), y + 10);
+            history.BeforeRows(image, end);
+            BlackWhiteRows(image, 128, y, end);
+            history.AfterRows(image, end);
+        }
+        history.End(image, "black and white");
+    });
+    const std::uint64_t after = Checksum(image);
+    Step("  its step packed", [&] { history.WaitForPacking(); });
+    std::printf("  history: %.1f MiB, budget %.2f GiB\n", double(history.Bytes()) / (1 << 20),
+                double(history.Budget()) / kGiB);
+    Step("undo", [&] { history.Undo(image); });
+    if (Checksum(image) != before)
+        throw std::runtime_error("undo did not bring the picture back");
+    Step("redo", [&] { history.Redo(image); });
+    if (Checksum(image) != after)
+        throw std::runtime_error("redo did not bring the result back");
+    return history.Budget();
+}
+
 // The window keeps the working image, the frame bitmap around it (two pixels wider on
 // each side) and, on the analyser page, the unmarked copy.
-void RunTools(TBitmap32& image, TBitmap32& frame, const QString& bmp)
+// Returns the undo history's budget.
+std::uint64_t RunTools(TBitmap32& image, TBitmap32& frame, const QString& bmp)
 {
     const TColor32 area = AreaColor(image);
     Step("anti escape", [&] { AntiEscape(image, kLineColor, 0xFF00FF00u); });
@@ -78,8 +122,9 @@ void RunTools(TBitmap32& image, TBitmap32& frame, const QString& bmp)
         second.LoadFromFile(bmp);
         MultiplyImages(image, second);
     });
-    Step("black and white", [&] { MakeBlackWhite(image, 128); });
+    const std::uint64_t historyBudget = RunRecordedBlackWhite(image);
     Step("save as 32-bit BMP", [&] { image.SaveToFile(bmp); });
+    return historyBudget;
 }
 
 } // namespace
@@ -95,18 +140,22 @@ int RunBigPicture(const QString& dir)
     }
     TBitmap32 image;
     TBitmap32 frame;
+    std::uint64_t historyBudget = 0;
     try {
         Step("open the BMP", [&] { image.LoadFromFile(bmp); });
         frame.SetSize(image.Width() + 4, image.Height() + 4);
         frame.Clear();
         Step("open the PNG over it", [&] { image.LoadFromFile(png); });
-        RunTools(image, frame, bmp);
+        historyBudget = RunTools(image, frame, bmp);
     } catch (const std::exception& e) {
         std::printf("  FAILED: %s\n", e.what());
         return 1;
     }
-    const double peak = double(PeakResidentBytes()) / double(image.PixelCount() * 4);
+    const double pictureBytes = double(image.PixelCount() * 4);
+    const double peak = double(PeakResidentBytes()) / pictureBytes;
+    const double budget = kPeakBudget + double(historyBudget) / pictureBytes;
     std::printf("\n| %-34s | %6.1f x | %6.2f x | %-5s |\n", "big picture peak / picture size",
-                kPeakBudget, peak, peak <= kPeakBudget ? "yes" : "NO");
-    return peak <= kPeakBudget ? 0 : 1;
+                budget, peak, peak <= budget ? "yes" : "NO");
+    std::printf("(%.1f x for the tools, the rest the undo history's budget)\n", kPeakBudget);
+    return peak <= budget ? 0 : 1;
 }

@@ -21,104 +21,90 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// What the history costs the GUI thread around one action (its copy before,
-// its delta after; packing runs on its own thread and is waited for untimed),
-// and the undo and redo of that step. The first repetition also pays for
-// memory the system hands out fresh, as the first step after opening does, each against a memcpy
-// timed just before.
+// What recording adds to an action on the GUI thread: the action recorded
+// (its copy or scan before, its delta after) less the action alone, each
+// timed whole, as the copy before a batch brings its rows into the cache for
+// the pass. Packing runs on its own thread and is waited for untimed. Then
+// the undo and redo of that step. Each against a memcpy timed just before.
 struct HistoryTimes
 {
     PairedMedians record, undo, redo;
 };
 
-// How the action is recorded: the places of one colour (an anti-line pass),
-// or batch by batch as the pass runner does (rows: the batch's row work).
+// How the action runs and is recorded: whole, keeping the pixels it
+// reports written, each of one colour before (an anti-line pass), or batch
+// by batch in batches of ActRate 10, the window's default, as the pass
+// runner does (rows: a batch's work).
 struct Recording
 {
-    std::optional<TColor32> onlyColour;
+    TColor32 onlyColour = 0;
+    std::function<void(const WrittenPixels&)> whole;
     std::function<void(int yBegin, int yEnd)> rows;
 };
 
-HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
-                         const std::function<void()>& action, const Recording& recording)
+void RunBatches(PictureHistory* history, TBitmap32& work, const Recording& recording)
 {
-    std::vector<double> record, undo, redo, copyRecord, copyUndo, copyRedo;
+    if (history)
+        history->BeginByRows(work);
+    for (int y = 0; y < work.Height(); y += 10) {
+        const int end = std::min(work.Height(), y + 10);
+        if (history)
+            history->BeforeRows(work, end);
+        recording.rows(y, end);
+        if (history)
+            history->AfterRows(work, end);
+    }
+}
+
+// Without a history the action alone.
+void RunRecorded(PictureHistory* history, TBitmap32& work, const Recording& recording)
+{
+    if (recording.rows) {
+        RunBatches(history, work, recording);
+    } else if (history) {
+        history->BeginLogged(work, recording.onlyColour);
+        recording.whole([history](std::size_t first, const std::uint32_t* offsets, unsigned count) {
+            history->Written(first, offsets, count);
+        });
+    } else {
+        recording.whole({});
+    }
+    if (history)
+        history->End(work, "step");
+}
+
+HistoryTimes TimeHistory(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
+                         const Recording& recording)
+{
+    std::vector<double> alone, recorded, undo, redo, copyRecord, copyUndo, copyRedo;
     // One history for all repetitions, as the window keeps one per picture.
     PictureHistory history;
-    for (int i = 0; i < kRepetitions; ++i) {
+    const auto restore = [&] {
         std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
+    };
+    for (int i = 0; i < kRepetitions; ++i) {
+        restore();
         copyRecord.push_back(SecondsOf([&] { probe.Copy(); }));
-        double seconds = SecondsOf([&] {
-            if (recording.onlyColour)
-                history.BeginOnly(work, *recording.onlyColour);
-            else if (recording.rows)
-                history.BeginByRows(work);
-            else
-                history.Begin(work);
-        });
-        if (recording.rows) {
-            // Batches of ActRate 10, the window's default.
-            for (int y = 0; y < work.Height(); y += 10) {
-                const int end = std::min(work.Height(), y + 10);
-                seconds += SecondsOf([&] { history.BeforeRows(work, end); });
-                recording.rows(y, end);
-                seconds += SecondsOf([&] { history.AfterRows(work, end); });
-            }
-        } else {
-            action();
-        }
-        seconds += SecondsOf([&] { history.End(work, "step"); });
-        record.push_back(seconds);
+        alone.push_back(SecondsOf([&] { RunRecorded(nullptr, work, recording); }));
+        restore();
+        recorded.push_back(SecondsOf([&] { RunRecorded(&history, work, recording); }));
         history.WaitForPacking();
         copyUndo.push_back(SecondsOf([&] { probe.Copy(); }));
         undo.push_back(SecondsOf([&] { history.Undo(work); }));
         copyRedo.push_back(SecondsOf([&] { probe.Copy(); }));
         redo.push_back(SecondsOf([&] { history.Redo(work); }));
     }
-    return {{Median(record), Median(copyRecord)},
+    const double added = std::max(0.0, Median(recorded) - Median(alone));
+    std::printf("  %.3f ms alone, %.3f ms recorded\n", Median(alone) * 1e3, Median(recorded) * 1e3);
+    return {{added, Median(copyRecord)},
             {Median(undo), Median(copyUndo)},
             {Median(redo), Median(copyRedo)}};
 }
 
-// A batched pass with and without recording, each whole: the copy before a
-// batch brings its rows into the cache for the pass, so what recording adds
-// to the pass is less than its own time above.
-void PrintAddedToBatchedPass(MemcpyProbe& probe, const TBitmap32& source, TBitmap32& work,
-                             const std::function<void(int, int)>& rows)
-{
-    std::vector<double> alone, recorded, copies;
-    PictureHistory history;
-    const auto pass = [&](bool record) {
-        if (record)
-            history.BeginByRows(work);
-        for (int y = 0; y < work.Height(); y += 10) {
-            const int end = std::min(work.Height(), y + 10);
-            if (record)
-                history.BeforeRows(work, end);
-            rows(y, end);
-            if (record)
-                history.AfterRows(work, end);
-        }
-        if (record)
-            history.End(work, "step");
-    };
-    for (int i = 0; i < kRepetitions; ++i) {
-        std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
-        copies.push_back(SecondsOf([&] { probe.Copy(); }));
-        alone.push_back(SecondsOf([&] { pass(false); }));
-        std::memcpy(work.Bits(), source.Bits(), source.PixelCount() * sizeof(TColor32));
-        recorded.push_back(SecondsOf([&] { pass(true); }));
-        history.WaitForPacking();
-    }
-    const double added = Median(recorded) - Median(alone);
-    std::printf("  black and white in batches of 10 rows: %.3f ms alone, %.3f ms recorded, "
-                "%.2f x memcpy added\n",
-                Median(alone) * 1e3, Median(recorded) * 1e3, added / Median(copies));
-}
-
 void AddTimes(Report& report, const std::string& name, const HistoryTimes& t, std::size_t pixels)
 {
-    report.Add("record " + name, t.record.seconds, t.record.memcpySeconds, pixels, 1.0);
+    report.Add("record " + name + " (added)", t.record.seconds, t.record.memcpySeconds, pixels,
+               1.0);
     report.Add("undo " + name, t.undo.seconds, t.undo.memcpySeconds, pixels, 2.0);
     report.Add("redo " + name, t.redo.seconds, t.redo.memcpySeconds, pixels, 2.0);
 }
@@ -132,17 +118,18 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat)
     std::size_t written = 0;
     const HistoryTimes arrow =
         TimeHistory(probe, flat, work,
-                    [&] { written = AntiLineStep(work, kLineColor, AntiLineDirection::Down); },
-                    {kLineColor, {}});
+                    {kLineColor,
+                     [&](const WrittenPixels& log) {
+                         written = AntiLineStep(work, kLineColor, AntiLineDirection::Down, log);
+                     },
+                     {}});
     std::printf("  anti-line pass: %.2f %% of the pixels written\n",
                 100.0 * double(written) / double(n));
     AddTimes(report, "anti-line pass", arrow, n);
     AddTimes(report, "black and white",
-             TimeHistory(probe, flat, work, {},
-                         {{}, [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); }}),
+             TimeHistory(probe, flat, work,
+                         {0, {}, [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); }}),
              n);
-    PrintAddedToBatchedPass(probe, flat, work,
-                            [&](int y0, int y1) { BlackWhiteRows(work, 128, y0, y1); });
 
     std::memcpy(work.Bits(), flat.Bits(), n * sizeof(TColor32));
     PictureHistory history;

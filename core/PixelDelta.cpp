@@ -1,13 +1,34 @@
 #include "PixelDelta.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <lz4.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void XorPixels(TColor32* target, const TColor32* source, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         target[i] ^= source[i];
+}
+
+void XorPixelsStreaming(TColor32* target, const TColor32* a, const TColor32* b, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < count && reinterpret_cast<std::uintptr_t>(target + i) % 16 != 0; ++i)
+        target[i] = a[i] ^ b[i];
+    for (; i + 4 <= count; i += 4) {
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(target + i), x);
+    }
+    _mm_sfence(); // the streamed stores are seen before whatever follows
+#endif
+    for (; i < count; ++i)
+        target[i] = a[i] ^ b[i];
 }
 
 bool AllZeroPixels(const TColor32* pixels, std::size_t count)

@@ -13,6 +13,9 @@
 
 // target[i] ^= source[i] for count pixels.
 void XorPixels(TColor32* target, const TColor32* source, std::size_t count);
+// target[i] = a[i] ^ b[i] for count pixels, stored past the cache: a delta
+// is not read again soon, and such stores need not fetch its memory first.
+void XorPixelsStreaming(TColor32* target, const TColor32* a, const TColor32* b, std::size_t count);
 // Whether all count pixels are zero.
 bool AllZeroPixels(const TColor32* pixels, std::size_t count);
 

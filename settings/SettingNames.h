@@ -32,4 +32,9 @@ inline constexpr int SavedColorCount = 27;
 // "ColorSave01" … "ColorSave27": slot n of the colour chooser.
 QString ColorSave(int n);
 
+// Apart from those values, in a group of its own: the folder of the picture
+// last worked on, where the picture dialogs of the next run start.
+inline constexpr const char* FilesGroup = "Files";
+inline constexpr const char* PictureFolder = "PictureFolder";
+
 } // namespace SettingNames

@@ -13,6 +13,12 @@ constexpr auto kOrganisation = "Kelvorn";
 constexpr auto kApplication = "Farbkorn-Studio";
 constexpr auto kGroup = "Settings";
 
+// A key in a group; the store opens none, so every group is reached alike.
+QString Key(const QString& group, const QString& name)
+{
+    return group + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 QString SettingNames::ColorSave(int n)
@@ -72,7 +78,6 @@ SettingsStore::SettingsStore(Mode mode)
     } else {
         m_open = m_settings->isWritable();
     }
-    m_settings->beginGroup(QString::fromLatin1(kGroup));
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -81,7 +86,7 @@ std::optional<std::int32_t> SettingsStore::readInt(const QString& name) const
 {
     if (!m_open)
         return std::nullopt;
-    const QVariant value = m_settings->value(name);
+    const QVariant value = m_settings->value(Key(QString::fromLatin1(kGroup), name));
     if (!value.isValid())
         return std::nullopt;
     // The registry hands back integers; a settings file hands back text,
@@ -98,14 +103,33 @@ std::optional<std::int32_t> SettingsStore::readInt(const QString& name) const
 void SettingsStore::writeInt(const QString& name, std::int32_t value)
 {
     if (m_open)
-        m_settings->setValue(name, int(value));
+        m_settings->setValue(Key(QString::fromLatin1(kGroup), name), int(value));
+}
+
+std::optional<QString> SettingsStore::readText(const QString& group, const QString& name) const
+{
+    if (!m_open)
+        return std::nullopt;
+    // A hand-edited line with an unquoted comma reads as a list: not one text.
+    const QVariant value = m_settings->value(Key(group, name));
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text.contains(QChar(0)))
+        return std::nullopt;
+    return text;
+}
+
+void SettingsStore::writeText(const QString& group, const QString& name, const QString& text)
+{
+    if (m_open)
+        m_settings->setValue(Key(group, name), text);
 }
 
 bool SettingsStore::close()
 {
     if (!m_open)
         return false;
-    m_settings->endGroup();
     m_settings->sync();
     m_open = false;
     return m_settings->status() == QSettings::NoError;

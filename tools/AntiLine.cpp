@@ -3,6 +3,7 @@
 #include "RowScan.h"
 #include "core/PixelKernels.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -65,7 +66,8 @@ PIXEL_ROW_KERNEL unsigned PeelSpan(TColor32* dst, const TColor32* nb, int count,
 // dst[i] peeled against dst[i - 1] as it was before the pass, i ascending: the left
 // neighbours of a block are its own pixels shifted by one and the last pixel of the block
 // before, carried over, so memory is walked forwards as in every other direction.
-PIXEL_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 lineColor)
+PIXEL_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 lineColor,
+                                           TColor32* keep)
 {
     Pixels8 taken = {};
     Pixels8 before = {};
@@ -76,6 +78,8 @@ PIXEL_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 li
         Load8(p, dst + i);
         const Pixels8 q = __builtin_shufflevector(before, p, 7, 8, 9, 10, 11, 12, 13, 14);
         Peel8(result, p, q, lineColor, taken);
+        if (keep)
+            std::memcpy(keep + i, &p, sizeof p);
         std::memcpy(dst + i, &result, sizeof result);
         before = p;
     }
@@ -85,12 +89,47 @@ PIXEL_ROW_KERNEL unsigned PeelSpanFromLeft(TColor32* dst, int count, TColor32 li
         q = dst[-1];
     for (; i < count; ++i) {
         const TColor32 p = dst[i];
+        if (keep)
+            keep[i] = p;
         const bool take = (p == lineColor) & (q != lineColor);
         dst[i] = take ? q : p;
         written += unsigned(take);
         q = p;
     }
     return written;
+}
+
+// The offsets where row differs from before, ascending, into offsets; their
+// number. Run on a row just peeled, while it is in the cache: the peeling
+// loop itself stays as short as without a log, since it waits on memory.
+PIXEL_ROW_KERNEL unsigned FindChanged(const TColor32* row, const TColor32* before, int count,
+                                      std::uint32_t* offsets)
+{
+    using Half = std::uint32_t __attribute__((vector_size(16)));
+    using Quads = std::uint64_t __attribute__((vector_size(16)));
+    std::uint32_t* out = offsets;
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels8 now, was;
+        Load8(now, row + i);
+        Load8(was, before + i);
+        const Pixels8 changed = now != was;
+        // Folded in registers: through memory the test would stall on the store.
+        const Half folded = __builtin_shufflevector(changed, changed, 0, 1, 2, 3) |
+                            __builtin_shufflevector(changed, changed, 4, 5, 6, 7);
+        const Quads any = __builtin_bit_cast(Quads, folded);
+        if ((any[0] | any[1]) == 0)
+            continue;
+        for (int k = 0; k < kLanes; ++k) {
+            *out = std::uint32_t(i + k);
+            out += changed[k] != 0 ? 1 : 0;
+        }
+    }
+    for (; i < count; ++i) {
+        *out = std::uint32_t(i);
+        out += row[i] != before[i] ? 1 : 0;
+    }
+    return unsigned(out - offsets);
 }
 
 // The pixels of a row the pass leaves alone, copied into the kept row.
@@ -104,7 +143,8 @@ void KeepUntouched(const TColor32* row, TColor32* keep, int width, int xBegin, i
 
 } // namespace
 
-std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction)
+std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction,
+                         const WrittenPixels& writtenAt)
 {
     const auto [dx, dy] = OffsetOf(direction);
     const int width = image.Width();
@@ -119,27 +159,35 @@ std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection
 
     // Every pixel is decided on the image as it was before the pass. Rows run top down,
     // the fastest way through memory: a row below is still unchanged when read; the row
-    // above is read from its values kept while it was peeled.
+    // above is read from its values kept while it was peeled. With a log every row is
+    // kept, and a row that changed is compared with its values before.
     std::vector<TColor32> kept[2];
-    if (dy < 0) {
+    if (dy < 0 || writtenAt) {
         kept[0].resize(std::size_t(width));
         kept[1].resize(std::size_t(width));
     }
+    std::vector<std::uint32_t> rowLog(writtenAt ? std::size_t(width) : 0);
     const TColor32* above = image.ScanLine(0);
     std::size_t written = 0;
     for (int y = yBegin; y < yEnd; ++y) {
         TColor32* row = image.ScanLine(y) + xBegin;
+        const int count = xEnd - xBegin;
+        TColor32* keep = kept[y & 1].data() + xBegin;
+        unsigned rowWritten = 0;
         if (dy == 0 && dx < 0) {
-            written += PeelSpanFromLeft(row, xEnd - xBegin, lineColor);
+            rowWritten = PeelSpanFromLeft(row, count, lineColor, writtenAt ? keep : nullptr);
         } else if (dy < 0) {
-            TColor32* keep = kept[y & 1].data();
-            written += PeelSpan(row, above + xBegin + dx, xEnd - xBegin, lineColor, keep + xBegin);
-            KeepUntouched(image.ScanLine(y), keep, width, xBegin, xEnd);
-            above = keep;
+            rowWritten = PeelSpan(row, above + xBegin + dx, count, lineColor, keep);
+            KeepUntouched(image.ScanLine(y), keep - xBegin, width, xBegin, xEnd);
+            above = keep - xBegin;
         } else {
             const TColor32* nb = image.ScanLine(y + dy) + xBegin + dx;
-            written += PeelSpan(row, nb, xEnd - xBegin, lineColor, nullptr);
+            rowWritten = PeelSpan(row, nb, count, lineColor, writtenAt ? keep : nullptr);
         }
+        written += rowWritten;
+        if (writtenAt && rowWritten > 0)
+            writtenAt(std::size_t(y) * std::size_t(width) + std::size_t(xBegin), rowLog.data(),
+                      FindChanged(row, keep, count, rowLog.data()));
     }
     return written;
 }

@@ -143,10 +143,17 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
     runner.SetControlsEnabled(false);
     const TColor32 line = LineColor();
     PictureDocument& document = m_context.document;
-    // A pass writes only line pixels: the history keeps only their places.
+    TBitmap32& bitmap = document.Bitmap();
+    // A pass writes only line pixels and names them: the history keeps
+    // just those.
     const QString step = AntiLineStepName(direction);
-    document.BeginStep(step, line);
-    RunStep(step, PassVariants::AntiLine, AntiLinePassStep{direction, line});
+    document.BeginLoggedStep(step, line);
+    const WrittenPixels logged = [&document](std::size_t first, const std::uint32_t* offsets,
+                                             unsigned count) {
+        document.LogWritten(first, offsets, count);
+    };
+    runner.RunToolPass(step, PassVariants::AntiLine, bitmap.Height(),
+                       [&](int, int) { return AntiLineStep(bitmap, line, direction, logged); });
     document.EndStep();
     ShowLineColorMark();
     runner.SetControlsEnabled(true);

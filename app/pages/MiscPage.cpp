@@ -1,5 +1,6 @@
 #include "MiscPage.h"
 
+#include "app/GuideLocation.h"
 #include "app/OptionFields.h"
 #include "app/WebAddresses.h"
 #include "widgets/Controls.h"
@@ -26,11 +27,12 @@ MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
     QPushButton* tutorial = NewButton(page, "BtnTutorial", {8, 136, 169, 33},
                                       QStringLiteral("Farbkorn Tutorial (Web-PDF)"), ButtonFont());
     // Whether anything opens the address is not examined, as on the platform
-    // the program comes from.
+    // the program comes from. The tutorial is the guide shipped with the
+    // program, opened by the desktop's handler for local pages.
     connect(update, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(WebAddresses::MakerSite())); });
     connect(tutorial, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(WebAddresses::Tutorial())); });
+            [] { QDesktopServices::openUrl(TutorialUrl()); });
 
     auto* config = new QGroupBox(QStringLiteral("Konfiguration"), page);
     config->setObjectName(QStringLiteral("Grp_Config"));

@@ -5,6 +5,7 @@
 #include "app/PassRunner.h"
 #include "app/PictureDialogs.h"
 #include "app/PictureDocument.h"
+#include "app/PictureFolder.h"
 #include "app/PictureReading.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -28,7 +29,7 @@ MultiplyPage::MultiplyPage(const PageContext& context, DockPanel* dock)
 // loader's own message; nothing is locked or changed then.
 void MultiplyPage::BtnLetMultiplyClick()
 {
-    const QString path = ExecFileDialog(dlg_open2);
+    const QString path = m_context.folder.ExecOpen(dlg_open2);
     if (path.isEmpty())
         return;
     auto second = std::make_shared<TBitmap32>();

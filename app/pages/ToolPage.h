@@ -13,6 +13,7 @@ class ColorSwatch;
 class DockPanel;
 class PassRunner;
 class PictureDocument;
+class PictureFolder;
 class QFont;
 class QWidget;
 class SettingsStore;
@@ -30,6 +31,8 @@ struct PageContext
     SwatchChooser& chooser;
     BitmapView* image;  // the picture
     BitmapView* border; // the frame view around it
+    // Where the picture dialogs open.
+    const PictureFolder& folder;
 };
 
 // One page of the right-hand column, chosen by its button in the tool bar.

@@ -1,5 +1,5 @@
 // The window as a desktop program: a picture from the command line or a
-// drop, the desktop's keys, German help and version.
+// drop, the desktop's keys, German help and version, the icon.
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "app/PictureDocument.h"
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -31,13 +32,28 @@ bool Drop(TMainForm& form, const QList<QUrl>& urls)
     return drop.isAccepted();
 }
 
-QString RunProgram(const QStringList& arguments)
+struct Run
+{
+    QString out, err;
+    int status = -1; // -1: did not end
+};
+
+Run RunProgramWithStatus(const QStringList& arguments)
 {
     QProcess program;
     program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     program.start(QStringLiteral(FARBKORN_STUDIO_BIN), arguments);
-    program.waitForFinished(20000);
-    return QString::fromUtf8(program.readAllStandardOutput());
+    const bool ended = program.waitForFinished(20000);
+    if (!ended)
+        program.kill();
+    return {QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError()),
+            ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1};
+}
+
+QString RunProgram(const QStringList& arguments)
+{
+    return RunProgramWithStatus(arguments).out;
 }
 
 } // namespace
@@ -62,6 +78,44 @@ private slots:
                  qPrintable(help));
         QVERIFY2(help.contains(QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.")),
                  qPrintable(help));
+        QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
+    }
+
+    // The installation check: the real program opens the picture named on
+    // its command line, says what it shows and ends.
+    void checkReportsTheOpenedPicture()
+    {
+        const QString picture =
+            WritePicture(m_dir.filePath("checked.png"), 5, 3, [](int, int) { return 0xFF336699; });
+        const Run run = RunProgramWithStatus({QStringLiteral("--check"), picture});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("Geöffnet: checked.png, 5 × 3 Pixel\n"));
+        // After the file, as the menu entry's command line puts it.
+        QCOMPARE(RunProgramWithStatus({picture, QStringLiteral("--check")}).out, run.out);
+        const Run without = RunProgramWithStatus({QStringLiteral("--check")});
+        QCOMPARE(without.status, 2);
+        QVERIFY2(without.err.endsWith(QStringLiteral("--check braucht eine Datei.\n")),
+                 qPrintable(without.err));
+    }
+
+    // Drawn as an SVG and rendered by the build: a tile with transparent
+    // corners, opaque inside, at every size of the icon theme.
+    void windowHasTheIconAtEverySize()
+    {
+        TMainForm form;
+        const QIcon icon = form.windowIcon();
+        QVERIFY(!icon.isNull());
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes,
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        for (const QSize& size : sizes) {
+            const QImage picture = icon.pixmap(size).toImage();
+            QCOMPARE(picture.size(), size);
+            QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+            QCOMPARE(qAlpha(picture.pixel(size.width() / 2, size.height() / 2)), 255);
+        }
     }
 
     // What the command line and a drop open goes the way of "Bild öffnen".

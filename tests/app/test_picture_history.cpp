@@ -1,4 +1,5 @@
 #include "app/PictureHistory.h"
+#include "tools/AntiLine.h"
 
 #include <QTest>
 #include <random>
@@ -151,25 +152,66 @@ private slots:
         QVERIFY(PixelsOf(picture) == after);
     }
 
+    // A step whose passes name the pixels they write keeps just those, over
+    // several passes; one whose pass wrote nothing undoes to the same.
+    void stepLoggedByItsPasses()
+    {
+        std::mt19937 random(11);
+        TBitmap32 picture(kSide, kSide);
+        constexpr TColor32 line = 0xFF000000u;
+        for (TColor32& p : picture.Pixels())
+            p = random() % 4 == 0 ? line : 0xFF000000u | (1 + random() % 4) * 0x303030u;
+        PictureHistory history;
+        const WrittenPixels log = [&history](std::size_t first, const std::uint32_t* offsets,
+                                             unsigned count) {
+            history.Written(first, offsets, count);
+        };
+        const std::vector<TColor32> before = PixelsOf(picture);
+        history.BeginLogged(picture, line);
+        std::size_t written = AntiLineStep(picture, line, AntiLineDirection::Down, log);
+        written += AntiLineStep(picture, line, AntiLineDirection::Left, log);
+        history.End(picture, QStringLiteral("AUTO A"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QVERIFY(written > 0);
+        QCOMPARE(history.StepCount(), std::size_t(1));
+        QVERIFY(history.Bytes() <= written * 8 + 64);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+
+        history.BeginLogged(picture, 0xFF123456u);
+        QCOMPARE(AntiLineStep(picture, 0xFF123456u, AntiLineDirection::Up, log), std::size_t(0));
+        history.End(picture, QStringLiteral("none"));
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+    }
+
     // Batch by batch, as the pass runner records: a batch may also write the
     // row below its own, and a pass stopped part-way leaves rows it never
-    // reached; undo gives the picture before, redo the one after.
+    // reached; undo gives the picture before, redo the one after. Batches
+    // of many megabytes are copied straight into the delta, small ones
+    // through a buffer of their own.
     void recordingByRows_data()
     {
+        QTest::addColumn<int>("width");
         QTest::addColumn<int>("batch");
         QTest::addColumn<int>("stopAt"); // rows the pass reached
-        QTest::newRow("one batch") << 64 << 64;
-        QTest::newRow("batches of 10") << 10 << 64;
-        QTest::newRow("single rows") << 1 << 64;
-        QTest::newRow("stopped after 30 rows") << 10 << 30;
+        QTest::newRow("one batch") << kSide << 64 << 64;
+        QTest::newRow("batches of 10") << kSide << 10 << 64;
+        QTest::newRow("single rows") << kSide << 1 << 64;
+        QTest::newRow("stopped after 30 rows") << kSide << 10 << 30;
+        QTest::newRow("16 MiB batches") << 65536 << 64 << 64;
+        QTest::newRow("16 MiB batches, stopped") << 65536 << 40 << 50;
     }
 
     void recordingByRows()
     {
+        QFETCH(int, width);
         QFETCH(int, batch);
         QFETCH(int, stopAt);
         std::mt19937 random(8);
-        TBitmap32 picture(kSide, kSide);
+        TBitmap32 picture(width, kSide);
         Scramble(picture, random);
         PictureHistory history;
         const std::vector<TColor32> before = PixelsOf(picture);
@@ -178,7 +220,7 @@ private slots:
             const int end = std::min(stopAt, y + batch);
             history.BeforeRows(picture, end);
             for (int row = y; row < end; ++row)
-                for (int x = 0; x < kSide; x += 3)
+                for (int x = 0; x < width; x += 3)
                     picture.ScanLine(row)[x] ^= 0x00010203u; // its own rows
             if (end < kSide)
                 picture.ScanLine(end)[5] += 1; // and the row below, as anti escape may

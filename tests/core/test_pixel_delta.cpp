@@ -127,6 +127,26 @@ private slots:
             pixels[at] = 0;
         }
     }
+
+    // Every start alignment of the target and lengths around the vector's
+    // width: the streamed XOR writes exactly the plain one, and nothing past.
+    void streamedXorEqualsPlainXor()
+    {
+        std::vector<TColor32> a(64), b(64);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            a[i] = TColor32(i * 0x01020304u);
+            b[i] = TColor32(~i * 0x0F0E0D0Cu);
+        }
+        for (std::size_t start = 0; start < 4; ++start)
+            for (std::size_t count = 0; count <= 37; ++count) {
+                std::vector<TColor32> target(64, 0xDEADBEEFu);
+                XorPixelsStreaming(target.data() + start, a.data(), b.data(), count);
+                for (std::size_t i = 0; i < target.size(); ++i) {
+                    const bool inside = i >= start && i < start + count;
+                    QCOMPARE(target[i], inside ? a[i - start] ^ b[i - start] : 0xDEADBEEFu);
+                }
+            }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPixelDelta)

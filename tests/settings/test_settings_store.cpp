@@ -85,6 +85,57 @@ private slots:
         QVERIFY(!store.readInt(QStringLiteral("SWGrenze")).has_value());
     }
 
+    // Text in a group of its own, beside the numbers: awkward texts come back
+    // as written, and the "Settings" group gets nothing of it.
+    void textRoundTripInItsOwnGroup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("folder") << QStringLiteral("/home/anna/Bilder");
+        QTest::newRow("comma and semicolon") << QStringLiteral("/a, b; c");
+        QTest::newRow("umlauts") << QStringLiteral("/Größe/Übung");
+        QTest::newRow("at sign") << QStringLiteral("@Variant(x)");
+        QTest::newRow("quotes, hash, backslash") << QStringLiteral("\"a\" #b \\c");
+        QTest::newRow("spaces around") << QStringLiteral("  a  ");
+        QTest::newRow("empty") << QString();
+    }
+    void textRoundTripInItsOwnGroup()
+    {
+        QFETCH(QString, text);
+        {
+            SettingsStore store(SettingsStore::Mode::Write);
+            store.writeInt(QStringLiteral("ActRate"), 42);
+            store.writeText(QStringLiteral("Files"), QStringLiteral("PictureFolder"), text);
+            QVERIFY(store.close());
+        }
+        QSettings raw(storeFile(), QSettings::IniFormat);
+        QCOMPARE(raw.childGroups(), QStringList({"Files", "Settings"}));
+        raw.beginGroup(QStringLiteral("Settings"));
+        QCOMPARE(raw.childKeys(), QStringList{"ActRate"});
+        raw.endGroup();
+
+        SettingsStore store(SettingsStore::Mode::Read);
+        QCOMPARE(store.readText(QStringLiteral("Files"), QStringLiteral("PictureFolder")),
+                 std::optional<QString>(text));
+        QVERIFY(!store.readInt(QStringLiteral("PictureFolder")).has_value());
+        QVERIFY(!store.readText(QStringLiteral("Files"), QStringLiteral("Other")).has_value());
+    }
+
+    void textThatIsNotOneTextIsNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("unquoted comma: a list") << QByteArray("/a, b");
+        QTest::newRow("NUL inside") << QByteArray("/a\\0b");
+        QTest::newRow("a serialised size") << QByteArray("@Size(1 2)");
+    }
+    void textThatIsNotOneTextIsNotRead()
+    {
+        QFETCH(QByteArray, stored);
+        writeRaw("[Files]\nPictureFolder=" + stored + "\n");
+        SettingsStore store(SettingsStore::Mode::Read);
+        QVERIFY(store.isOpen());
+        QVERIFY(!store.readText(QStringLiteral("Files"), QStringLiteral("PictureFolder")));
+    }
+
     void onlyWhole32BitNumbersAreRead_data()
     {
         QTest::addColumn<QByteArray>("stored");

@@ -148,7 +148,8 @@ private slots:
     }
 
     // Every direction on pictures of many shapes, including one-pixel-wide ones and
-    // widths around the vector length, against the literal pass.
+    // widths around the vector length, against the literal pass; the same pass with a
+    // log writes the same pixels and names exactly those that changed, in order.
     void passEqualsLiteralPass()
     {
         QRandomGenerator rng(7);
@@ -158,10 +159,26 @@ private slots:
                 for (int round = 0; round < 4; ++round) {
                     TBitmap32 b = RandomPicture(rng, size[0], size[1],
                                                 {{kLine, 5}, {kA, 2}, {kB, 2}, {kGhost, 1}});
+                    const TBitmap32 before = Copy(b);
                     TBitmap32 expected = Copy(b);
                     const auto written = ReferenceStep(expected, kLine, d);
+                    TBitmap32 logged = Copy(b);
                     QCOMPARE(AntiLineStep(b, kLine, d), written);
                     QCOMPARE(Rows(b), Rows(expected));
+
+                    std::vector<std::size_t> named;
+                    const WrittenPixels log = [&](std::size_t first, const std::uint32_t* at,
+                                                  unsigned count) {
+                        for (unsigned k = 0; k < count; ++k)
+                            named.push_back(first + at[k]);
+                    };
+                    QCOMPARE(AntiLineStep(logged, kLine, d, log), written);
+                    QCOMPARE(Rows(logged), Rows(expected));
+                    std::vector<std::size_t> changed;
+                    for (std::size_t i = 0; i < before.PixelCount(); ++i)
+                        if (before.Bits()[i] != expected.Bits()[i])
+                            changed.push_back(i);
+                    QCOMPARE(named, changed);
                 }
             }
         }
