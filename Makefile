@@ -19,7 +19,7 @@ test: build
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFARBKORN_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target farbkorn-bench
+	cmake --build build-bench -j $(JOBS) --target farbkorn-bench farbkorn-batch
 	build-bench/bench/farbkorn-bench
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer

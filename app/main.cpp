@@ -1,6 +1,6 @@
-#include "GermanTranslations.h"
 #include "MainForm.h"
 #include "PictureDocument.h"
+#include "core/GermanTranslations.h"
 #include "resources/AppIcon.h"
 
 #include <QApplication>

@@ -39,6 +39,13 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);
 void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                   const QString& diskDir);
 
+// The size of our PNG file of the flat matrix against zlib's default level.
+void RunPngSizeBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir);
+
+// 16 comic pages through farbkorn-batch and through ImageMagick's mogrify, as whole
+// processes: black and white, and a colour replace whose pixels must agree.
+void RunBatchBench(Report& report, const QString& dir);
+
 // Replace passes in the real main window, with and without the progress display,
 // at 100 %, 25 % and 400 %.
 void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir);

@@ -1,7 +1,8 @@
 // farbkorn-bench: times every pixel operation against memcpy of the same 64 MiB.
-//   farbkorn-bench            the 4096 x 4096 pictures, the window, then --big and
-//                             --fit-view in children
-//   farbkorn-bench --small    without the big picture
+//   farbkorn-bench            the 4096 x 4096 pictures, the window, farbkorn-batch against
+//                             ImageMagick, then --big and --fit-view in children
+//   farbkorn-bench --small    without the big picture, --fit-view and ImageMagick
+//   farbkorn-bench --batch    only farbkorn-batch against ImageMagick
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
 //   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
@@ -31,7 +32,15 @@ int RunHistoryOnly()
     return report.AllHeld() ? 0 : 1;
 }
 
-int RunSmall(const QString& dir)
+int RunBatchOnly(const QString& dir)
+{
+    Report report;
+    RunBatchBench(report, dir);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+int RunSmall(const QString& dir, bool withBatch)
 {
     std::printf("Making the pictures ...\n");
     const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
@@ -48,6 +57,8 @@ int RunSmall(const QString& dir)
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
+    if (withBatch)
+        RunBatchBench(report, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
 }
@@ -72,13 +83,17 @@ int main(int argc, char* argv[])
         return RunBigPicture(dir.path());
     if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
         return RunHistoryOnly();
+    if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunBatchOnly(dir.path());
+    }
     // The window runs offscreen and must not touch the user's stored settings.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
         return RunFitView();
-    const int smallResult = RunSmall(dir.path());
+    const int smallResult = RunSmall(dir.path(), !small);
     const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
     const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));
     return smallResult | bigResult | fitResult;

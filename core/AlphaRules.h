@@ -2,6 +2,7 @@
 
 #include "Bitmap32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The alpha rules of the picture readers, shared by our own BMP reader and
@@ -32,13 +33,19 @@ constexpr std::uint32_t ChannelOverWhite(std::uint32_t c, std::uint32_t a)
     return (x + (x >> 8)) >> 8;
 }
 
-// The picture laid over opaque white paper: every pixel becomes opaque and
-// what was transparent shows as white, as any paint program shows it.
+// Pixels laid over opaque white paper: every pixel becomes opaque and what
+// was transparent shows as white, as any paint program shows it.
+inline void CompositeOverWhite(TColor32* pixels, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const TColor32 p = pixels[i];
+        const std::uint32_t a = p >> 24;
+        pixels[i] = 0xFF000000u | ChannelOverWhite(p >> 16 & 0xFF, a) << 16 |
+                    ChannelOverWhite(p >> 8 & 0xFF, a) << 8 | ChannelOverWhite(p & 0xFF, a);
+    }
+}
+
 inline void CompositeOverWhite(TBitmap32& bitmap)
 {
-    for (TColor32& p : bitmap.Pixels()) {
-        const std::uint32_t a = p >> 24;
-        p = 0xFF000000u | ChannelOverWhite(p >> 16 & 0xFF, a) << 16 |
-            ChannelOverWhite(p >> 8 & 0xFF, a) << 8 | ChannelOverWhite(p & 0xFF, a);
-    }
+    CompositeOverWhite(bitmap.Bits(), bitmap.PixelCount());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -59,8 +60,17 @@ struct ReadingProgress
 // PictureReadingStopped once asked to.
 void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress = nullptr);
 
+// The size a picture file declares in its header, read without decoding (for a
+// guess at the memory its reading takes); invalid when the file says none or
+// cannot be read.
+QSize DeclaredPictureSize(const QString& path);
+
 // Writes source in the format its name's extension asks for: BMP (our own
 // 32-bit writer, also for a name without extension), PNG, JPEG (quality 95),
 // TIFF or lossless WebP; any other extension is refused (PictureWriter.cpp). An existing file is
 // replaced only by a complete write; throws PictureError with a text for the user.
 void SavePicture(const TBitmap32& source, const QString& path);
+
+// Whether SavePicture writes a picture under this name: its extension is one of those
+// above, or it has none.
+bool PictureWritable(const QString& path);

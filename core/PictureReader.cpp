@@ -3,12 +3,15 @@
 #include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
+#include "PngFormat.h"
 #include "QtPictureReader.h"
 #include "SystemReason.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <array>
+#include <climits>
 #include <span>
 
 #ifdef Q_OS_UNIX
@@ -91,6 +94,9 @@ bool TryReader(Reader reader, QFile& file, QByteArrayView head, TBitmap32& out)
         ReadBmp(file, head, out); // reads every kind of BMP or throws
         return true;
     }
+    // The common PNGs go the fast way; Qt's reader takes the rest and the damaged ones.
+    if (reader == Reader::Png && ReadPng(file, out))
+        return true;
     return ReadWithQt(file, PluginOf(reader), out);
 }
 
@@ -166,6 +172,30 @@ void OpenRegularFile(QFile& file, const QString& path)
 }
 
 } // namespace
+
+// BMP and PNG headers are read here: Qt's PNG plugin reads on to the image
+// data for a size, and tells libpng's complaints about a cut file on stderr.
+QSize DeclaredPictureSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = ReadHead(file);
+    if (const std::optional<BmpHeader> bmp = ParseBmpHeader(head))
+        return QSize(int(std::min<qint64>(bmp->width, INT_MAX)),
+                     int(std::min<qint64>(bmp->height, INT_MAX)));
+    if (HasPngSignature(head)) {
+        if (head.size() < 24 || head.mid(12, 4) != "IHDR")
+            return {};
+        const auto* d = reinterpret_cast<const uchar*>(head.constData()) + 16;
+        const auto be = [](const uchar* p) {
+            return qint64(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        };
+        return QSize(int(std::min<qint64>(be(d), INT_MAX)),
+                     int(std::min<qint64>(be(d + 4), INT_MAX)));
+    }
+    return QImageReader(&file).size();
+}
 
 void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress)
 {

@@ -2,6 +2,7 @@
 #include "BmpFormat.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
+#include "PngFormat.h"
 #include "SystemReason.h"
 
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace {
 
 // The writers, by the extension of the name; a name without one is a BMP.
 // (An .rle name asks for compression, which the BMP writer does not do.)
-enum class Writer { Bmp, Qt, None };
+enum class Writer { Bmp, Png, Qt, None };
 
 struct QtFormat
 {
@@ -26,8 +27,8 @@ Writer WriterForName(const QString& ext, QtFormat& format)
     if (ext.isEmpty() || ext == u"bmp" || ext == u"dib")
         return Writer::Bmp;
     if (ext == u"png")
-        format = {"png", -1};
-    else if (ext == u"jpg" || ext == u"jpeg")
+        return Writer::Png;
+    if (ext == u"jpg" || ext == u"jpeg")
         format = {"jpeg", 95};
     else if (ext == u"tif" || ext == u"tiff")
         format = {"tiff", -1};
@@ -39,11 +40,16 @@ Writer WriterForName(const QString& ext, QtFormat& format)
 }
 
 // Wraps the pixels without copying them; Format_ARGB32 is not premultiplied,
-// so pixels with alpha 0 keep their colour in the file.
+// so pixels with alpha 0 keep their colour in the file. The resolution is
+// 96 dpi, as on Windows: Qt's default follows the screen, and without one
+// the same picture would be written differently.
 bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QString& reason)
 {
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                       bitmap.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
+    QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                 qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
+    constexpr int kDotsPerMeter = 3780;
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
     QImageWriter writer(&file, format.plugin);
     writer.setQuality(format.quality);
     if (writer.write(image))
@@ -56,6 +62,12 @@ bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QStr
 }
 
 } // namespace
+
+bool PictureWritable(const QString& path)
+{
+    QtFormat format{};
+    return WriterForName(QFileInfo(path).suffix().toLower(), format) != Writer::None;
+}
 
 void SavePicture(const TBitmap32& source, const QString& path)
 {
@@ -70,8 +82,13 @@ void SavePicture(const TBitmap32& source, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw PictureError(PictureMessages::CannotCreate(path, SystemReason(file.errorString())));
     QString reason;
-    const bool written = writer == Writer::Bmp ? WriteBmp(source, file, reason)
-                                               : WriteWithQt(source, format, file, reason);
+    bool written = false;
+    if (writer == Writer::Bmp)
+        written = WriteBmp(source, file, reason);
+    else if (writer == Writer::Png)
+        written = WritePng(source, file, reason);
+    else
+        written = WriteWithQt(source, format, file, reason);
     if (!written) {
         file.cancelWriting();
         throw PictureError(PictureMessages::CannotWrite(path, reason));

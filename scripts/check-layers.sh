@@ -11,6 +11,7 @@ declare -A allowed=(
     [tools]="core tools"
     [analyzer]="core analyzer"
     [settings]="core settings"
+    [batch]="core tools analyzer settings batch"
     [widgets]="core analyzer widgets"
     [chooser]="core analyzer settings widgets chooser"
     [app]="core resources tools analyzer settings widgets chooser app"

@@ -27,7 +27,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp/root"
 
-files=(usr/bin/farbkorn-studio "$desktop" "$metainfo"
+files=(usr/bin/farbkorn-studio usr/bin/farbkorn-batch "$desktop" "$metainfo"
     usr/share/icons/hicolor/scalable/apps/farbkorn-studio.svg
     usr/share/doc/farbkorn-studio/index.html usr/share/doc/farbkorn-studio/bilder/fenster.png)
 for size in 16 32 48 64 128 256; do

@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-gtk-platformtheme
-    libgl-dev liblz4-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine qt6-translations-l10n
+    libgl-dev liblz4-dev zlib1g-dev libdeflate-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine qt6-translations-l10n
     librsvg2-bin
 )
 case "${1:-}" in

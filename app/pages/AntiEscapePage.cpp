@@ -3,9 +3,7 @@
 #include "app/OptionFields.h"
 #include "app/PageWarnings.h"
 #include "app/PassRunner.h"
-#include "app/PictureDocument.h"
 #include "resources/AntiEscapePattern.h"
-#include "tools/AntiEscape.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -50,12 +48,9 @@ void AntiEscapePage::Enter()
 
 void AntiEscapePage::BtnAntiEscapeStartClick()
 {
-    const TColor32 line = WinColorToPixel(ColorEscapeLinie->color());
-    const TColor32 escape = WinColorToPixel(ColorEscapeColor->color());
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(
-        QStringLiteral("Anti Escape"), PassVariants::AntiEscape, bitmap.Height(),
-        [&](int y0, int y1) { return AntiEscapeRows(bitmap, line, escape, y0, y1); });
+    RunStep(QStringLiteral("Anti Escape"), PassVariants::AntiEscape,
+            AntiEscapeStep{WinColorToPixel(ColorEscapeLinie->color()),
+                           WinColorToPixel(ColorEscapeColor->color())});
 }
 
 void AntiEscapePage::LoadOptions(const SettingsStore& store)

@@ -3,8 +3,6 @@
 #include "app/OptionFields.h"
 #include "app/PageWarnings.h"
 #include "app/PassRunner.h"
-#include "app/PictureDocument.h"
-#include "tools/BlackWhite.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
@@ -33,11 +31,8 @@ void BlackWhitePage::Enter()
 
 void BlackWhitePage::MakeSWClick()
 {
-    const int threshold = SWGrenze->value();
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(
-        QStringLiteral("Schwarzweiß machen"), PassVariants::BlackWhite, bitmap.Height(),
-        [&](int y0, int y1) { return BlackWhiteRows(bitmap, threshold, y0, y1); });
+    RunStep(QStringLiteral("Schwarzweiß machen"), PassVariants::BlackWhite,
+            BlackWhiteStep{SWGrenze->value()});
 }
 
 void BlackWhitePage::LoadOptions(const SettingsStore& store)

@@ -2,8 +2,6 @@
 
 #include "app/OptionFields.h"
 #include "app/PassRunner.h"
-#include "app/PictureDocument.h"
-#include "tools/ColorChanger.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -30,22 +28,30 @@ ColorChangerPage::ColorChangerPage(const PageContext& context, DockPanel* dock)
     BtnColorSwap = NewButton(page, "BtnColorSwap", {32, 200, 137, 33},
                              QStringLiteral("Farbe tauschen"), ButtonFont());
     connect(BtnColorReplace, &QPushButton::clicked, this,
-            [this] { RunChange(BtnColorReplace->text(), ReplaceColorRows); });
+            [this] { RunChange(BtnColorReplace->text(), MakeReplaceStep); });
     connect(BtnColorSwap, &QPushButton::clicked, this,
-            [this] { RunChange(BtnColorSwap->text(), SwapColorsRows); });
+            [this] { RunChange(BtnColorSwap->text(), MakeSwapStep); });
     context.runner.AddLockable(
         {BtnColorReplace, BtnColorSwap, ColorChangerDest, ColorChangerSource});
 }
 
-// Both tools take the source and the target colour as they are now; the
-// kernel is the only difference.
-void ColorChangerPage::RunChange(const QString& step, ChangeRows kernel)
+ToolStep ColorChangerPage::MakeReplaceStep(TColor32 from, TColor32 to)
 {
-    const TColor32 from = WinColorToPixel(ColorChangerSource->color());
-    const TColor32 to = WinColorToPixel(ColorChangerDest->color());
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(step, PassVariants::ColorReplace, bitmap.Height(),
-                                 [&](int y0, int y1) { return kernel(bitmap, from, to, y0, y1); });
+    return ReplaceColorStep{from, to};
+}
+
+ToolStep ColorChangerPage::MakeSwapStep(TColor32 first, TColor32 second)
+{
+    return SwapColorsStep{first, second};
+}
+
+// Both tools take the source and the target colour as they are now; the
+// step is the only difference.
+void ColorChangerPage::RunChange(const QString& name, MakeStep make)
+{
+    RunStep(name, PassVariants::ColorReplace,
+            make(WinColorToPixel(ColorChangerSource->color()),
+                 WinColorToPixel(ColorChangerDest->color())));
 }
 
 void ColorChangerPage::LoadOptions(const SettingsStore& store)

@@ -17,8 +17,10 @@ public:
     void SaveOptions(SettingsStore& store) const override;
 
 private:
-    using ChangeRows = std::size_t (*)(TBitmap32&, TColor32, TColor32, int, int);
-    void RunChange(const QString& step, ChangeRows kernel);
+    using MakeStep = ToolStep (*)(TColor32 source, TColor32 dest);
+    static ToolStep MakeReplaceStep(TColor32 from, TColor32 to);
+    static ToolStep MakeSwapStep(TColor32 first, TColor32 second);
+    void RunChange(const QString& name, MakeStep make);
 
     ColorSwatch* ColorChangerSource;
     ColorSwatch* ColorChangerDest;

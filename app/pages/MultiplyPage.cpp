@@ -7,7 +7,6 @@
 #include "app/PictureDocument.h"
 #include "app/PictureFolder.h"
 #include "app/PictureReading.h"
-#include "tools/Multiply.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
 
@@ -33,19 +32,17 @@ void MultiplyPage::BtnLetMultiplyClick()
     const QString path = m_context.folder.ExecOpen(dlg_open2);
     if (path.isEmpty())
         return;
-    TBitmap32 second;
-    const ReadingOutcome outcome = ReadWithProgress(m_context.runner, path, second);
+    auto second = std::make_shared<TBitmap32>();
+    const ReadingOutcome outcome = ReadWithProgress(m_context.runner, path, *second);
     if (outcome.kind == ReadingOutcome::Kind::Failed)
         ReportingErrors(m_context.window, [&] { std::rethrow_exception(outcome.error); });
     if (outcome.kind != ReadingOutcome::Kind::Read)
         return;
-    TBitmap32& bitmap = m_context.document.Bitmap();
+    const TBitmap32& bitmap = m_context.document.Bitmap();
     const QString warning = PageWarnings::MultiplySize(QSize(bitmap.Width(), bitmap.Height()),
-                                                       QSize(second.Width(), second.Height()));
+                                                       QSize(second->Width(), second->Height()));
     if (!warning.isEmpty())
         ShowWarning(warning);
-    m_context.runner.RunToolPass(QStringLiteral("Mit Bild multiplizieren"), PassVariants::Multiply,
-                                 MultiplyRowLimit(bitmap, second), [&](int y0, int y1) {
-                                     return MultiplyRows(bitmap, second, y0, y1);
-                                 });
+    RunStep(QStringLiteral("Mit Bild multiplizieren"), PassVariants::Multiply,
+            MultiplyStep{std::move(second)});
 }

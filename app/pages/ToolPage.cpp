@@ -1,6 +1,8 @@
 #include "ToolPage.h"
 
 #include "app/Options.h"
+#include "app/PassRunner.h"
+#include "app/PictureDocument.h"
 #include "app/SwatchChooser.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
@@ -43,6 +45,13 @@ void ToolPage::ShowWarning(const QString& text)
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Farbkorn Studio"), text, QMessageBox::Ok,
                     m_context.window);
     box.exec();
+}
+
+void ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
+{
+    TBitmap32& bitmap = m_context.document.Bitmap();
+    m_context.runner.RunToolPass(name, variant, StepRowCount(step, bitmap),
+                                 [&](int y0, int y1) { return RunStepRows(step, bitmap, y0, y1); });
 }
 
 QFont ToolPage::ButtonFont()

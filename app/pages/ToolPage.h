@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolStep.h"
+
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -17,6 +19,7 @@ class QFont;
 class QWidget;
 class SettingsStore;
 class SwatchChooser;
+struct PassVariant;
 struct StoredOption;
 
 // What the window shell hands every tool page: the picture, the pass runner,
@@ -76,6 +79,9 @@ protected:
     ColorSwatch* NewSwatch(const StoredOption& option, QRect geometry, const QString& hint,
                            std::function<void()> chosen = {});
     void ShowWarning(const QString& text);
+    // Runs the tool step on the picture as one pass of the runner, one step of the
+    // history named name; the step's row work is the batch program's too.
+    void RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
     static QFont ButtonFont();
 
     PageContext m_context;

@@ -1,7 +1,7 @@
 // Qt's own dialogs speak German like the rest of the window.
 #include "TestPictures.h"
 #include "WindowDriver.h"
-#include "app/GermanTranslations.h"
+#include "core/GermanTranslations.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

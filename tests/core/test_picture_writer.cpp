@@ -235,6 +235,29 @@ private slots:
         QVERIFY(!QFile::exists(Path(name)));
     }
 
+    // What SavePicture takes, asked before writing (the batch program picks
+    // its output names by it).
+    void writableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("bmp") << "a.bmp" << true;
+        QTest::newRow("no extension") << "folder.d/plain" << true;
+        QTest::newRow("png, capitals") << "A.PNG" << true;
+        QTest::newRow("jpeg") << "a.jpeg" << true;
+        QTest::newRow("tiff") << "a.tif" << true;
+        QTest::newRow("webp") << "a.webp" << true;
+        QTest::newRow("gif") << "a.gif" << false;
+        QTest::newRow("icon") << "a.ico" << false;
+        QTest::newRow("run-length BMP") << "a.rle" << false;
+    }
+    void writableNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, writable);
+        QCOMPARE(PictureWritable(name), writable);
+    }
+
     // Each name gets the format it asks for: its signature, and the pixels
     // back (JPEG within its loss).
     void formatFollowsTheExtension_data()

@@ -1,0 +1,155 @@
+#include "PngStream.h"
+
+#include <QFile>
+#include <libdeflate.h>
+#include <new>
+
+namespace png_detail {
+
+namespace {
+
+// Compressed data read from the file at a time.
+constexpr qint64 kReadBytes = qint64(1) << 20;
+
+} // namespace
+
+std::uint32_t BigEndian(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+bool ChunkReader::Signature()
+{
+    return m_file.read(8) == QByteArrayView("\x89PNG\r\n\x1a\n", 8);
+}
+
+QByteArray ChunkReader::Next()
+{
+    const QByteArray head = m_file.read(8);
+    if (head.size() != 8)
+        throw Damage{};
+    m_left = BigEndian(reinterpret_cast<const unsigned char*>(head.constData()));
+    if (m_left > 0x7FFFFFFFu)
+        throw Damage{};
+    m_type = head.mid(4);
+    m_crc = libdeflate_crc32(0, m_type.constData(), 4);
+    return m_type;
+}
+
+QByteArray ChunkReader::Data()
+{
+    if (m_left == 0) {
+        const QByteArray crc = m_file.read(4);
+        if (crc.size() != 4)
+            throw Damage{};
+        const bool matched =
+            BigEndian(reinterpret_cast<const unsigned char*>(crc.constData())) == m_crc;
+        if (!matched && Critical())
+            throw Damage{};
+        return {};
+    }
+    const QByteArray data = m_file.read(std::min<qint64>(m_left, kReadBytes));
+    if (data.isEmpty())
+        throw Damage{};
+    m_left -= std::uint32_t(data.size());
+    m_crc = libdeflate_crc32(m_crc, data.constData(), std::size_t(data.size()));
+    return data;
+}
+
+QByteArray ChunkReader::All()
+{
+    QByteArray all;
+    for (QByteArray part; !(part = Data()).isEmpty();)
+        all += part;
+    return all;
+}
+
+RowInflater::RowInflater(ChunkReader& chunks) : m_chunks(chunks)
+{
+    if (inflateInit2(&m_z, -15) != Z_OK)
+        throw std::bad_alloc();
+}
+
+RowInflater::~RowInflater()
+{
+    inflateEnd(&m_z);
+}
+
+void RowInflater::Start()
+{
+    const unsigned cmf = Byte(), flg = Byte();
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
+        throw Damage{};
+}
+
+void RowInflater::Row(std::uint8_t* row, std::size_t size)
+{
+    m_z.next_out = row;
+    m_z.avail_out = uInt(size);
+    while (m_z.avail_out > 0) {
+        Fill();
+        const int status = inflate(&m_z, Z_NO_FLUSH);
+        if (status == Z_STREAM_END && m_z.avail_out == 0)
+            m_ended = true;
+        else if (status != Z_OK)
+            throw Damage{};
+    }
+    m_adler = libdeflate_adler32(m_adler, row, size);
+}
+
+// The end of the last block may still wait in the input; any byte more is too many.
+bool RowInflater::Finish()
+{
+    std::uint8_t extra;
+    m_z.next_out = &extra;
+    m_z.avail_out = 1;
+    while (!m_ended) {
+        Fill();
+        const int status = inflate(&m_z, Z_NO_FLUSH);
+        if (m_z.avail_out == 0)
+            return false;
+        if (status != Z_OK && status != Z_STREAM_END)
+            throw Damage{};
+        m_ended = status == Z_STREAM_END;
+    }
+    std::uint32_t adler = 0;
+    for (int i = 0; i < 4; ++i)
+        adler = adler << 8 | Byte();
+    if (adler != m_adler)
+        throw Damage{};
+    return m_z.avail_in == 0 && (!m_inIdat || m_chunks.All().isEmpty()) && RestOfFile();
+}
+
+unsigned RowInflater::Byte()
+{
+    Fill();
+    --m_z.avail_in;
+    return *m_z.next_in++;
+}
+
+// Input for inflate: the rest of this IDAT, or the next IDAT chunk.
+void RowInflater::Fill()
+{
+    while (m_z.avail_in == 0) {
+        if (!m_inIdat && m_chunks.Next() != "IDAT")
+            throw Damage{}; // the image data ends before the picture
+        m_buffer = m_chunks.Data();
+        m_inIdat = !m_buffer.isEmpty();
+        m_z.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
+        m_z.avail_in = uInt(m_buffer.size());
+    }
+}
+
+bool RowInflater::RestOfFile()
+{
+    for (;;) {
+        const QByteArray type = m_chunks.Next();
+        const QByteArray data = m_chunks.All();
+        if (type == "IEND")
+            return true;
+        if (type == "IDAT" && !data.isEmpty())
+            return false;
+    }
+}
+
+} // namespace png_detail
