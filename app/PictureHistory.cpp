@@ -179,40 +179,39 @@ void PictureHistory::XorCopiedRows(const TBitmap32& picture, int end)
     m_rowsXored = end;
 }
 
-void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
+// Begins a step kept as places of colour; false when the picture has too
+// many pixels for places of 32 bits, and a copy was begun instead.
+bool PictureHistory::BeginPlaces(const TBitmap32& picture, TColor32 colour)
 {
     Abandon();
-    const std::size_t count = picture.PixelCount();
-    if (count > std::numeric_limits<std::uint32_t>::max()) {
+    if (picture.PixelCount() > std::numeric_limits<std::uint32_t>::max()) {
         Begin(picture);
-        return;
-    }
-    try {
-        m_places.reserve(count / 64);
-        AppendPlacesOf(picture.Bits(), count, colour, m_places);
-    } catch (const std::bad_alloc&) {
-        m_places = {};
-        Clear();
-        return;
+        return false;
     }
     m_onlyColour = colour;
-    m_beforeCount = count;
+    m_beforeCount = picture.PixelCount();
     m_beforeWidth = picture.Width();
+    return true;
+}
+
+void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
+{
+    if (!BeginPlaces(picture, colour))
+        return;
+    try {
+        m_places.reserve(m_beforeCount / 64);
+        AppendPlacesOf(picture.Bits(), m_beforeCount, colour, m_places);
+    } catch (const std::bad_alloc&) {
+        Clear(); // without its places the step cannot be kept
+    }
 }
 
 void PictureHistory::BeginLogged(const TBitmap32& picture, TColor32 colour)
 {
-    Abandon();
-    const std::size_t count = picture.PixelCount();
-    if (count > std::numeric_limits<std::uint32_t>::max()) {
-        Begin(picture);
+    if (!BeginPlaces(picture, colour))
         return;
-    }
-    m_onlyColour = colour;
     m_logged = true;
     m_logFailed = false;
-    m_beforeCount = count;
-    m_beforeWidth = picture.Width();
 }
 
 void PictureHistory::Written(std::size_t first, const std::uint32_t* offsets, unsigned count)

@@ -76,6 +76,7 @@ public:
 
 private:
     bool TakeBeforeBuffer(std::size_t count);
+    bool BeginPlaces(const TBitmap32& picture, TColor32 colour);
     void XorCopiedRows(const TBitmap32& picture, int end);
     struct Step;
     void Apply(Step& step, TBitmap32& picture);

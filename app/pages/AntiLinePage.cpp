@@ -59,7 +59,8 @@ QPushButton* AntiLinePage::NewArrowButton(const char* name, int left, int top, c
 {
     QPushButton* button =
         NewButton(Panel(), name, {left, top, 41, 41}, QString(QChar(arrow)), SymbolFont(23, true));
-    connect(button, &QPushButton::clicked, this, [this, direction] { AntiLinesClicks(direction); });
+    connect(button, &QPushButton::clicked, this,
+            [this, direction, arrow] { AntiLinesClicks(direction, QChar(arrow)); });
     return button;
 }
 
@@ -100,45 +101,10 @@ void AntiLinePage::UpdateLineColorMark(bool done)
     }
 }
 
-// The history names an arrow pass after the arrow of its button, drawn as
-// the text font draws arrows: "Anti Line ↓" is the button that pushes the
-// colours down.
-QString AntiLinePage::AntiLineStepName(AntiLineDirection direction)
-{
-    using D = AntiLineDirection;
-    char16_t arrow = u'?';
-    switch (direction) {
-    case D::RightDown:
-        arrow = u'\u2198';
-        break;
-    case D::Down:
-        arrow = u'\u2193';
-        break;
-    case D::LeftDown:
-        arrow = u'\u2199';
-        break;
-    case D::Right:
-        arrow = u'\u2192';
-        break;
-    case D::Left:
-        arrow = u'\u2190';
-        break;
-    case D::RightTop:
-        arrow = u'\u2197';
-        break;
-    case D::Up:
-        arrow = u'\u2191';
-        break;
-    case D::LeftUp:
-        arrow = u'\u2196';
-        break;
-    }
-    return QStringLiteral("Anti Line ") + QChar(arrow);
-}
-
 // The variant has no refresh points, so the whole image is one batch and the
-// kernel walks it in the order the direction needs.
-void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
+// kernel walks it in the order the direction needs. The history names the
+// step after the arrow of its button: "Anti Line ↓" pushes the colours down.
+void AntiLinePage::AntiLinesClicks(AntiLineDirection direction, QChar arrow)
 {
     PassRunner& runner = m_context.runner;
     runner.SetControlsEnabled(false);
@@ -147,7 +113,7 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction)
     TBitmap32& bitmap = document.Bitmap();
     // A pass writes only line pixels and names them: the history keeps
     // just those.
-    const QString step = AntiLineStepName(direction);
+    const QString step = QStringLiteral("Anti Line ") + arrow;
     document.BeginLoggedStep(step, line);
     const WrittenPixels logged = [&document](std::size_t first, const std::uint32_t* offsets,
                                              unsigned count) {

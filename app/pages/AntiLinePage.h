@@ -26,8 +26,7 @@ public:
 private:
     QPushButton* NewArrowButton(const char* name, int left, int top, char16_t arrow,
                                 AntiLineDirection direction);
-    static QString AntiLineStepName(AntiLineDirection direction);
-    void AntiLinesClicks(AntiLineDirection direction);
+    void AntiLinesClicks(AntiLineDirection direction, QChar arrow);
     void RunAutoAntiLine(AutoAntiLineMode mode);
     TColor32 LineColor() const;
     bool LineColorPresent() const;
