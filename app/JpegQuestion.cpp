@@ -27,7 +27,8 @@ bool MaySaveAsJpeg(QWidget* parent, const TBitmap32& picture, const QString& pat
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Farbkorn Studio"),
                     JpegQuestionText(colors), QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QStringLiteral("Als JPEG speichern"), QMessageBox::AcceptRole);
+    QPushButton* save =
+        box.addButton(QStringLiteral("Als JPEG speichern"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);

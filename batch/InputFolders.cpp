@@ -9,9 +9,9 @@ namespace {
 
 // The extensions of the formats the program reads.
 const QStringList kPicturePatterns = {
-    QStringLiteral("*.bmp"), QStringLiteral("*.dib"),  QStringLiteral("*.rle"),
-    QStringLiteral("*.png"), QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"),
-    QStringLiteral("*.gif"), QStringLiteral("*.tif"),  QStringLiteral("*.tiff"),
+    QStringLiteral("*.bmp"),  QStringLiteral("*.dib"), QStringLiteral("*.rle"),
+    QStringLiteral("*.png"),  QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+    QStringLiteral("*.gif"),  QStringLiteral("*.tif"), QStringLiteral("*.tiff"),
     QStringLiteral("*.webp"), QStringLiteral("*.ico"),
 };
 

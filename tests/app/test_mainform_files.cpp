@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -269,17 +270,17 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("signature");
         QTest::newRow("PNG") << "PNG-Grafikdatei (*.png) (*.png)"
-                             << "ohne.png" << QByteArray("\x89PNG");
+                             << "png.png" << QByteArray("\x89PNG");
         QTest::newRow("JPEG") << "JPEG-Grafikdatei (*.jpg) (*.jpg)"
-                              << "ohne.jpg" << QByteArray("\xFF\xD8");
+                              << "jpeg.jpg" << QByteArray("\xFF\xD8");
         // Neither entry names one format: the picture's own, PNG, is taken.
         QTest::newRow("all files") << "Alle Dateien (*)"
-                                   << "ohne.png" << QByteArray("\x89PNG");
+                                   << "alle.png" << QByteArray("\x89PNG");
         QTest::newRow("all pictures") << "Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
                                          "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"
-                                      << "ohne.png" << QByteArray("\x89PNG");
+                                      << "bilder.png" << QByteArray("\x89PNG");
         QTest::newRow("Bitmaps") << "Bitmaps (*.bmp) (*.bmp)"
-                                 << "ohne.bmp" << QByteArray("BM");
+                                 << "bitmaps.bmp" << QByteArray("BM");
     }
     void nameWithoutExtensionTakesTheEntrys()
     {
@@ -301,7 +302,7 @@ private slots:
             types.setCurrentIndex(index);
             emit types.activated(index); // as a choice of the user's
             emit types.textActivated(types.itemText(index));
-            ChooseFile(Path("ohne"))(w);
+            ChooseFile(Path(QFileInfo(written).completeBaseName()))(w); // typed without extension
         };
         // The picture has two colours: JPEG asks first.
         const bool jpeg = written.endsWith(u".jpg");

@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(box.text, warns ? QStringLiteral("Warnung! Die Bilder sind unterschiedlich groß. "
                                                   "Das Ergebnis könnte unerwünscht sein.")
                                  : QString());
-        QCOMPARE(buttons, warns ? QStringList{"Multiplizieren", "Abbrechen"} : QStringList{});
+        QCOMPARE(buttons, warns ? (QStringList{"Multiplizieren", "Abbrechen"}) : QStringList());
         QVERIFY(Image(form).SamePixels(expected));
         QVERIFY(censusColors);
         QVERIFY(locked);

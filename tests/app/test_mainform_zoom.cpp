@@ -393,15 +393,15 @@ private slots:
         Select(form, form.ColorList().RowOfValue(clRed));
         Item(form, "Markcolor1").trigger();
         Key(form, Qt::Key_F3, Qt::NoModifier);
-        QCOMPARE(CrossAt(form), QPoint(150, 100));
         BitmapView& image = View(form, "image");
         const QRect square = image.ViewRectOf(QRect(150, 100, 1, 1));
+        const QWidget& across = Widget(form, "indicator_hor");
+        const QWidget& down = Widget(form, "indicator_ver");
+        QVERIFY(square.contains(QPoint(down.x(), across.y()))); // the lines cross on it
         const QImage shown = image.grab().toImage();
         for (int y = square.top(); y <= square.bottom(); ++y)
             for (int x = square.left(); x <= square.right(); ++x)
                 QCOMPARE(shown.pixel(x, y), kRed);
-        const QWidget& across = Widget(form, "indicator_hor");
-        const QWidget& down = Widget(form, "indicator_ver");
         QVERIFY(across.isVisible() && down.isVisible());
         QVERIFY(shown.pixel(square.right() + 8, across.y()) != kWhite);
         QVERIFY(shown.pixel(down.x(), square.top() - 8) != kWhite);

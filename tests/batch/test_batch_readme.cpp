@@ -56,8 +56,8 @@ ShellRun RunShell(const QString& commands, const QString& folder)
 {
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(FARBKORN_BATCH_BIN)).path() +
-                                           u':' + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(FARBKORN_BATCH_BIN)).path() + u':' +
+                                           env.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(env);
     shell.setWorkingDirectory(folder);
     shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), commands});
@@ -141,8 +141,8 @@ private slots:
         const ShellRun run = RunShell(recipe, folder);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QStringList files = Files(folder + QStringLiteral("/fertig"));
-        QCOMPARE(files, (QStringList{"seite-01.png", "seite-01.txt", "seite-02.png",
-                                     "seite-02.txt", "seite-03.png", "seite-03.txt"}));
+        QCOMPARE(files, (QStringList{"seite-01.png", "seite-01.txt", "seite-02.png", "seite-02.txt",
+                                     "seite-03.png", "seite-03.txt"}));
         QCOMPARE(Files(folder + QStringLiteral("/seiten")).size(), 3); // inputs stay
 
         QCOMPARE(RunShell(ReadmeBlock(QStringLiteral("farbkorn-batch --antiescape"))

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -68,8 +69,11 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QList<QLabel*> labels = m_form->findChildren<QLabel*>();
-        QVERIFY(labels.size() >= 5);
+        QList<QLabel*> labels;
+        for (const char* group : {"GrpColorSave", "GrpOther"})
+            labels << m_form->findChild<QGroupBox*>(QLatin1String(group))
+                          ->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 5);
         for (const QLabel* label : labels) {
             const QWidget* group = label->parentWidget();
             const int end = label->x() + label->fontMetrics().horizontalAdvance(label->text());
@@ -97,7 +101,7 @@ private slots:
         m_imageColors.Clear();
         m_imageColors.AppendColors(many);
         execWith(*m_form, [this] {
-            QVERIFY(list()->verticalScrollBar()->isVisible());
+            QTRY_VERIFY(list()->verticalScrollBar()->isVisible()); // laid out after showing
             QVERIFY(!list()->horizontalScrollBar()->isVisible());
             QCOMPARE(rowRect(0).width(), list()->viewport()->width());
             m_form->reject();
