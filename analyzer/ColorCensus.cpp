@@ -65,3 +65,11 @@ void ColorCensus::Clear()
     m_seen.Clear();
     m_previousRgb = 0xFFFFFFFF;
 }
+
+std::size_t CountColorsUpTo(const TBitmap32& picture, std::size_t limit)
+{
+    ColorCensus census;
+    for (int y = 0; y < picture.Height() && census.Count() <= limit; ++y)
+        census.AddRows(picture, y, y + 1);
+    return std::min(census.Count(), limit + 1);
+}

@@ -36,3 +36,7 @@ private:
     // Starts at a value no masked pixel can have.
     std::uint32_t m_previousRgb = 0xFFFFFFFF;
 };
+
+// The number of distinct colours of picture (alpha ignored) when it is at most
+// limit, else limit + 1: the count stops at the first row that goes beyond.
+std::size_t CountColorsUpTo(const TBitmap32& picture, std::size_t limit);

@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "ImageZoom.h"
+#include "JpegQuestion.h"
 #include "PassRunner.h"
 #include "PictureDialogs.h"
 #include "PictureDocument.h"
@@ -221,21 +222,21 @@ void TMainForm::BuildToolBar()
     };
     const ToolButton buttons[] = {
         {"BtnToolCA", 8, 105, QStringLiteral("Color Analyzer"),
-         QStringLiteral("Zum Überprüfen und markieren der verfügbaren Farben")},
+         QStringLiteral("Zum Überprüfen und Markieren der verfügbaren Farben")},
         {"BtnToolCC", 120, 105, QStringLiteral("Color Changer"),
          QStringLiteral("Zum Tauschen und Wechseln von Farben")},
         {"BtnToolAL", 232, 97, QStringLiteral("Anti Line"),
          QStringLiteral("Zum Entfernen von Linien")},
         {"BtnToolAE", 336, 105, QStringLiteral("Anti Escape"),
-         QStringLiteral("Zum automatischen schließen von kleinen Linienlücken (nicht empfohlen!)")},
+         QStringLiteral("Zum automatischen Schließen von kleinen Linienlücken (nicht empfohlen!)")},
         {"BtnToolSW", 448, 105, QStringLiteral("S/W Maker"),
-         QStringLiteral("Bild umwandeln in 100% S/W.Matrizze (Für Dithering wird PaintShop Pro "
-                        "anstelle empfohlen)")},
+         QStringLiteral("Bild in eine reine S/W-Matrize umwandeln (für Dithering wird "
+                        "stattdessen PaintShop Pro empfohlen)")},
         {"BtnToolMultiply", 560, 105, QStringLiteral("Multiplizierer"),
          QStringLiteral("Eine AntiLine-Matrize mit dem Originalbild multiplizieren (Koloration "
                         "hat weichere Kanten).")},
         {"BtnToolMisc", 672, 105, QStringLiteral("Sonstiges"),
-         QStringLiteral("Updates und Versionsinformationen")},
+         QStringLiteral("Einstellungen, Hinweise, Version, Anleitung und Webseite")},
     };
     for (const ToolButton& b : buttons) {
         QPushButton* button =
@@ -262,6 +263,8 @@ void TMainForm::BuildPages()
     auto* misc = new MiscPage(context, pnl_multi);
     auto* multiply = new MultiplyPage(context, pnl_right);
     m_analyzer->SetCrossPulseSource([misc] { return misc->CrossPulse(); });
+    antiEscape->Warning().SetSwitch(misc->AntiEscapeWarning());
+    blackWhite->Warning().SetSwitch(misc->SWWarning());
     ToolPage* const pages[] = {m_analyzer, changer,  antiLine, antiEscape,
                                blackWhite, multiply, misc};
     for (qsizetype i = 0; i < m_tools.size(); ++i)
@@ -488,8 +491,14 @@ void TMainForm::btn_save_click()
 // True when the picture was written.
 bool TMainForm::SaveThroughDialog()
 {
-    const QString path = m_folder->ExecSave(dlg_save);
-    if (path.isEmpty())
+    SetPictureSuffix(dlg_save, SaveSuffixFor(m_document->Path()));
+    QString path = m_folder->ExecSave(dlg_save);
+    // A refused extension brings the dialog back with the name given.
+    while (!path.isEmpty() && !PictureWritable(path)) {
+        ShowErrorReport(this, PictureMessages::CannotWriteFormat(QFileInfo(path).suffix()));
+        path = m_folder->ExecSave(dlg_save, path);
+    }
+    if (path.isEmpty() || !MaySaveAsJpeg(this, m_document->SavedPicture(), path))
         return false;
     const bool saved = ReportingErrors(this, [&] { m_document->Save(path); });
     ShowTitle();

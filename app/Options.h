@@ -31,4 +31,7 @@ inline constexpr StoredOption ColorBorderSelect{N::ColorBorderSelect, clLime};
 inline constexpr StoredOption ColorMarkSelect{N::ColorMarkSelect, clRed};
 inline constexpr StoredOption ColorChangerDest{N::ColorChangerDest, clBlack};
 inline constexpr StoredOption ColorChangerSource{N::ColorChangerSource, clBlack};
+// Whether the warning of the Anti Escape or S/W Maker page still shows on entry.
+inline constexpr StoredOption AntiEscapeWarning{N::AntiEscapeWarning, 1, 0, 1};
+inline constexpr StoredOption SWWarning{N::SWWarning, 1, 0, 1};
 } // namespace Options

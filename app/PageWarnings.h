@@ -9,16 +9,16 @@ namespace PageWarnings {
 inline QString AntiEscape()
 {
     return QStringLiteral(
-        "Achtung! Das automatische Antiescaping ist relativ uneffektiv und daher sollte "
-        "stattdessen das verbesserte konventielle Escaping mit einfachen Linien mittels "
-        "radikaler (Linienüberschreibender) Technik angewandt werden werden.");
+        "Achtung! Das automatische Antiescaping ist relativ uneffektiv, daher sollte "
+        "stattdessen das verbesserte konventionelle Escaping mit einfachen Linien mittels "
+        "radikaler (linienüberschreibender) Technik angewandt werden.");
 }
 inline QString BlackWhite()
 {
     return QStringLiteral(
-        "Achtung! Die einfache SW-Matrizzenerstellung verfügt über keinerlei "
-        "Dithering-Möglichkeit. Beim konventionellem Kolorieren und besonders beim "
-        "AntiLine-Koloieren sollten Sie ein professionelles Bildbearbeitungsprogramm mit "
+        "Achtung! Die einfache SW-Matrizenerstellung verfügt über keinerlei "
+        "Dithering-Möglichkeit. Beim konventionellen Kolorieren und besonders beim "
+        "AntiLine-Kolorieren sollten Sie ein professionelles Bildbearbeitungsprogramm mit "
         "Dithering-Funktion vorziehen (z.B. PhotoShop Pro).");
 }
 inline QString MultiplySizeText()

@@ -1,6 +1,8 @@
 #include "PictureDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QVariant>
 
 namespace {
 
@@ -27,6 +29,26 @@ QString FirstExtension(const QString& filter, const QString& fallback)
     return filter.mid(star + 2, end - star - 2);
 }
 
+// Set on a picture save dialog: the extension of the picture's own format.
+constexpr const char* kPictureSuffix = "pictureSuffix";
+
+// Whether the entry (shown without its pattern list, or whole) is the
+// dialog's first one.
+bool IsFirstEntry(const QFileDialog* dialog, const QString& filter)
+{
+    const QString first = dialog->nameFilters().value(0);
+    return filter == first || first.startsWith(filter + u' ');
+}
+
+// The extension a name typed without one takes under this entry.
+QString EntrySuffix(const QFileDialog* dialog, const QString& filter, const QString& fallback)
+{
+    const QVariant own = dialog->property(kPictureSuffix);
+    if (own.isValid() && (IsFirstEntry(dialog, filter) || !filter.contains(QLatin1String("*."))))
+        return own.toString();
+    return FirstExtension(filter, fallback);
+}
+
 QFileDialog* NewDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
                        const QStringList& filters, const QString& suffix)
 {
@@ -43,7 +65,7 @@ QFileDialog* NewDialog(QWidget* parent, const char* name, QFileDialog::AcceptMod
     if (mode == QFileDialog::AcceptSave)
         QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                          [dialog, suffix](const QString& filter) {
-                             dialog->setDefaultSuffix(FirstExtension(filter, suffix));
+                             dialog->setDefaultSuffix(EntrySuffix(dialog, filter, suffix));
                          });
     return dialog;
 }
@@ -107,8 +129,24 @@ QFileDialog* NewPictureOpenDialog(QWidget* parent, const char* name)
 
 QFileDialog* NewPictureSaveDialog(QWidget* parent, const char* name)
 {
-    return NewDialog(parent, name, QFileDialog::AcceptSave, PictureSaveFilters(),
-                     QStringLiteral("bmp"));
+    QFileDialog* dialog = NewDialog(parent, name, QFileDialog::AcceptSave, PictureSaveFilters(),
+                                    QStringLiteral("bmp"));
+    SetPictureSuffix(dialog, QStringLiteral("bmp"));
+    return dialog;
+}
+
+QString SaveSuffixFor(const QString& picturePath)
+{
+    const QString ext = QFileInfo(picturePath).suffix().toLower();
+    if (ext == u"png" || ext == u"tif" || ext == u"tiff" || ext == u"webp")
+        return ext;
+    return QStringLiteral("bmp");
+}
+
+void SetPictureSuffix(QFileDialog* dialog, const QString& suffix)
+{
+    dialog->setProperty(kPictureSuffix, suffix);
+    dialog->setDefaultSuffix(EntrySuffix(dialog, dialog->selectedNameFilter(), suffix));
 }
 
 QFileDialog* NewTextSaveDialog(QWidget* parent, const char* name)

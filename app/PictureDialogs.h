@@ -20,5 +20,14 @@ QFileDialog* NewPictureOpenDialog(QWidget* parent, const char* name);
 QFileDialog* NewPictureSaveDialog(QWidget* parent, const char* name);
 QFileDialog* NewTextSaveDialog(QWidget* parent, const char* name);
 
+// The format a picture is saved in under a name without extension: that of
+// the file it was opened from (or last saved to) for PNG, BMP, TIFF and WebP,
+// BMP for any other.
+QString SaveSuffixFor(const QString& picturePath);
+// Gives a picture save dialog the extension of the picture's own format for a
+// name typed without one, while the chosen entry is that of all pictures or
+// of all files; an entry of one format gives its own.
+void SetPictureSuffix(QFileDialog* dialog, const QString& suffix);
+
 // Shows the dialog modally; the chosen file, or an empty text when cancelled.
 QString ExecFileDialog(QFileDialog* dialog);

@@ -67,7 +67,7 @@ void PictureDocument::Replace(TBitmap32&& picture, const QString& path)
 
 void PictureDocument::Save(const QString& path)
 {
-    SavePicture(m_marked && m_unmarked ? *m_unmarked : m_bitmap, path);
+    SavePicture(SavedPicture(), path);
     m_path = path;
     m_savedState = m_history.State();
     SetModified(false);

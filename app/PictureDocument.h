@@ -46,6 +46,11 @@ public:
     // A marking is a view, never part of the picture: while one is shown,
     // the unmarked copy is what is written.
     void Save(const QString& path);
+    // What Save writes.
+    const TBitmap32& SavedPicture() const
+    {
+        return m_marked && m_unmarked ? *m_unmarked : m_bitmap;
+    }
 
     // A pass wrote pixels in rows first .. last. Outside a step the history
     // no longer fits the picture and is emptied.

@@ -25,12 +25,14 @@ QString PictureFolder::ExecOpen(QFileDialog* dialog) const
     return ExecFileDialog(dialog);
 }
 
-QString PictureFolder::ExecSave(QFileDialog* dialog) const
+QString PictureFolder::ExecSave(QFileDialog* dialog, const QString& proposed) const
 {
-    const QString folder = Folder();
+    const QString folder = proposed.isEmpty() ? Folder() : QFileInfo(proposed).absolutePath();
     if (!folder.isEmpty())
         dialog->setDirectory(folder);
-    if (m_document.Loaded())
+    if (!proposed.isEmpty())
+        dialog->selectFile(QFileInfo(proposed).fileName());
+    else if (m_document.Loaded())
         dialog->selectFile(QFileInfo(m_document.Path()).fileName());
     return ExecFileDialog(dialog);
 }

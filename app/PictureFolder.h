@@ -21,8 +21,9 @@ public:
     // Shows an open dialog in Folder(), modally; the chosen file, or an empty
     // text when cancelled.
     QString ExecOpen(QFileDialog* dialog) const;
-    // The same for the save dialog, which proposes the picture's own name.
-    QString ExecSave(QFileDialog* dialog) const;
+    // The same for the save dialog, which proposes the picture's own name,
+    // or the path given (a name the user chose before).
+    QString ExecSave(QFileDialog* dialog, const QString& proposed = {}) const;
 
     void Load(const SettingsStore& store);
     // Remembers the current picture's folder; without a picture, the

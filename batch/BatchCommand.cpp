@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "ColorArgument.h"
+#include "InputFolders.h"
 
 #include <QCommandLineParser>
 #include <map>
@@ -37,6 +38,7 @@ QList<QCommandLineOption> Options()
         option({QStringLiteral("census")}, {}),
         option({QStringLiteral("in-place")}, {}),
         option({QStringLiteral("overwrite")}, {}),
+        option({QStringLiteral("recursive")}, {}),
         option({QStringLiteral("j"), QStringLiteral("jobs")}, QStringLiteral("N")),
         option({QStringLiteral("h"), QStringLiteral("help")}, {}),
     };
@@ -222,7 +224,11 @@ BatchCommand CommandOrThrow(const QCommandLineParser& parser)
 {
     BatchCommand command;
     command.steps = Steps(parser);
-    command.files = parser.positionalArguments();
+    const ExpandedInputs inputs =
+        ExpandInputFolders(parser.positionalArguments(), parser.isSet(QStringLiteral("recursive")));
+    if (!inputs.problem.isEmpty())
+        throw Problem{inputs.problem};
+    command.files = inputs.files;
     command.outputDir = parser.value(QStringLiteral("o"));
     command.census = parser.isSet(QStringLiteral("census"));
     command.inPlace = parser.isSet(QStringLiteral("in-place"));
@@ -266,7 +272,7 @@ QString BatchUsage()
 {
     return QStringLiteral(
         "Aufruf: farbkorn-batch [SCHRITTE] (-o ORDNER | --in-place) [--format png|bmp]\n"
-        "                       [--census] [--overwrite] [-j N] DATEI...\n"
+        "                       [--census] [--overwrite] [--recursive] [-j N] DATEI|ORDNER...\n"
         "Schritte: --sw T, --antiescape LINIE,ESCAPE, --antiline ART --line FARBE,\n"
         "          --replace VON,NACH, --swap A,B, --multiply DATEI\n"
         "Mehr mit farbkorn-batch --help.\n");
@@ -275,10 +281,11 @@ QString BatchUsage()
 QString BatchHelp()
 {
     return QStringLiteral(
-        "Aufruf: farbkorn-batch [SCHRITTE] (-o ORDNER | --in-place) [OPTIONEN] DATEI...\n"
+        "Aufruf: farbkorn-batch [SCHRITTE] (-o ORDNER | --in-place) [OPTIONEN] DATEI|ORDNER...\n"
         "\n"
         "Wendet die Schritte in der angegebenen Reihenfolge auf jedes Bild an, genau wie die\n"
         "Werkzeuge des Fensters, und schreibt jedes Ergebnis unter seinem Namen in ORDNER.\n"
+        "Ein Ordner als Eingabe steht für alle Bilddateien direkt darin, nach Namen geordnet.\n"
         "\n"
         "Schritte (jeder beliebig oft):\n"
         "  --sw T                   Schwarzweiß machen mit der Weißgrenze T (0..255)\n"
@@ -295,10 +302,12 @@ QString BatchHelp()
         "Optionen:\n"
         "  -o, --output ORDNER      Ordner der Ergebnisse (wird angelegt, wenn er fehlt)\n"
         "  --in-place               die Eingabedateien selbst ersetzen\n"
-        "  --format png|bmp         Format der Ergebnisse; sonst das der Eingabe, BMP für\n"
+        "  --format png|bmp         Format der Ergebnisse; sonst das der Eingabe, PNG für\n"
+        "                           JPEG (verlustfrei, die Farben bleiben genau), BMP für\n"
         "                           Formate, die nicht geschrieben werden können\n"
         "  --census                 neben jedes Ergebnis seine Farbtabelle (NAME.txt)\n"
         "  --overwrite              vorhandene Ergebnisse ersetzen\n"
+        "  --recursive              in Eingabeordnern auch die Bilder aller Unterordner\n"
         "  -j, --jobs N             N Bilder zugleich (sonst eines je Kern, so viele der\n"
         "                           Speicher erlaubt)\n"
         "  -h, --help               diese Hilfe\n"

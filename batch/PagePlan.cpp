@@ -40,6 +40,10 @@ QString ResultName(const QString& inputName, OutputFormat format)
     case OutputFormat::Input:
         break;
     }
+    // JPEG would smear the flat colours of a matrix into thousands.
+    const QString ext = QFileInfo(inputName).suffix().toLower();
+    if (ext == u"jpg" || ext == u"jpeg")
+        return WithSuffix(inputName, QStringLiteral("png"));
     return PictureWritable(inputName) ? inputName : WithSuffix(inputName, QStringLiteral("bmp"));
 }
 

@@ -17,7 +17,8 @@ struct PagePlan
 
 // The name of a result in the given format: the input's name where that format (or,
 // for OutputFormat::Input, the input's own) is written under it, else the name with
-// .png or .bmp in place of its extension.
+// .png or .bmp in place of its extension. OutputFormat::Input writes a JPEG's result
+// as PNG.
 QString ResultName(const QString& inputName, OutputFormat format);
 
 // The colour table beside a result: its name with .txt in place of its extension.

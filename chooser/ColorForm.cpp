@@ -101,10 +101,10 @@ void TColorForm::buildOtherColors()
     ColorWindows->setGeometry(16, 240, 41, 41);
     ColorWindows->setFocusPolicy(Qt::TabFocus);
     connect(ColorWindows, &ColorPanel::clicked, this, &TColorForm::ColorWindowsClick);
-    LblWinExplain1 =
-        makeLabel(GrpOther, "LblWinExplain1", QStringLiteral("Klicken, um den Windows"), {64, 240});
+    LblWinExplain1 = makeLabel(GrpOther, "LblWinExplain1",
+                               QStringLiteral("Klicken, um den Farbdialog"), {64, 240});
     LblWinExplain2 =
-        makeLabel(GrpOther, "LblWinExplain2", QStringLiteral("Farbkatalog aufzurufen."), {64, 256});
+        makeLabel(GrpOther, "LblWinExplain2", QStringLiteral("des Systems aufzurufen."), {64, 256});
 
     CancelBtn = makeButton(GrpOther, "CancelBtn", QStringLiteral("Abbrechen"), {208, 224, 89, 25});
     OKBtn = makeButton(GrpOther, "OKBtn", QStringLiteral("OK"), {208, 256, 89, 25});

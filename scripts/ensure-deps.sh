@@ -12,6 +12,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-gtk-platformtheme
     libgl-dev liblz4-dev zlib1g-dev libdeflate-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine qt6-translations-l10n
     librsvg2-bin
+    # GNU parallel: the README's recipe for spreading pages over machines, run by a test
+    parallel
 )
 case "${1:-}" in
 '') ;;

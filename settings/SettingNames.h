@@ -18,13 +18,16 @@ inline constexpr const char* ColorBorderSelect = "ColorBorderSelect";
 inline constexpr const char* ColorMarkSelect = "ColorMarkSelect";
 inline constexpr const char* ColorChangerDest = "ColorChangerDest";
 inline constexpr const char* ColorChangerSource = "ColorChangerSource";
+inline constexpr const char* AntiEscapeWarning = "AntiEscapeWarning";
+inline constexpr const char* SWWarning = "SWWarning";
 inline constexpr const char* ColorWindows = "ColorWindows";
 
-// The main window's values, in order.
-inline constexpr std::array<const char*, 11> MainWindow{
-    ProgressPanel,    ActRate,          SWGrenze,           CrossPuls,
-    ColorEscapeColor, ColorEscapeLinie, ColorAntiLine,      ColorBorderSelect,
-    ColorMarkSelect,  ColorChangerDest, ColorChangerSource,
+// The main window's values, in order; the two switches of the page warnings
+// come last.
+inline constexpr std::array<const char*, 13> MainWindow{
+    ProgressPanel,      ActRate,           SWGrenze,          CrossPuls,       ColorEscapeColor,
+    ColorEscapeLinie,   ColorAntiLine,     ColorBorderSelect, ColorMarkSelect, ColorChangerDest,
+    ColorChangerSource, AntiEscapeWarning, SWWarning,
 };
 
 inline constexpr int SavedColorCount = 27;

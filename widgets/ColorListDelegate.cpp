@@ -24,7 +24,9 @@ void ColorListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QSize ColorListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+// No width of its own: a list view stretches its rows to the width it shows,
+// which a vertical scroll bar narrows, so the rows never need a horizontal one.
+QSize ColorListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), RowHeight};
+    return {0, RowHeight};
 }

@@ -39,10 +39,14 @@ QFont UiFont(int pixelSize, bool bold)
                     QFont::SansSerif, pixelSize, bold);
 }
 
+// MS Sans Serif is narrow; of the fonts at hand Tahoma comes closest, and the
+// wide DejaVu Sans would push the longer captions into their frames.
 QFont DialogFont(bool bold, bool underline)
 {
+    [[maybe_unused]] static const bool tahoma = EnsureTahoma();
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     font.setBold(bold);
     font.setUnderline(underline);

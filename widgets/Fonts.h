@@ -5,7 +5,8 @@
 // Tahoma where installed, else a sans serif of the same size.
 QFont UiFont(int pixelSize, bool bold = false);
 
-// The colour chooser's dialog font: MS Sans Serif where installed.
+// The colour chooser's dialog font: MS Sans Serif where installed, else
+// Tahoma, else a condensed sans serif.
 QFont DialogFont(bool bold = false, bool underline = false);
 
 // Courier where installed, else a monospace font.

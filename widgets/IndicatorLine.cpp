@@ -3,6 +3,7 @@
 #include "Palette.h"
 
 #include <QMouseEvent>
+#include <QRegion>
 
 IndicatorLine::IndicatorLine(QWidget* parent) : QFrame(parent)
 {
@@ -11,6 +12,14 @@ IndicatorLine::IndicatorLine(QWidget* parent) : QFrame(parent)
     setCursor(Qt::BlankCursor);
     setMouseTracking(true);
     hide();
+}
+
+void IndicatorLine::LeaveOpen(int first, int last)
+{
+    const bool vertical = width() < height();
+    const QRect open = vertical ? QRect(0, first, width(), last - first + 1)
+                                : QRect(first, 0, last - first + 1, height());
+    setMask(QRegion(rect()).subtracted(QRegion(open)));
 }
 
 void IndicatorLine::mousePressEvent(QMouseEvent* event)

@@ -11,6 +11,11 @@ class IndicatorLine : public QFrame
 public:
     explicit IndicatorLine(QWidget* parent = nullptr);
 
+    // Leaves the stretch from first to last (in its own pixels along the
+    // line, both included) undrawn, so what lies below shows; set again after
+    // every move or resize.
+    void LeaveOpen(int first, int last);
+
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y);

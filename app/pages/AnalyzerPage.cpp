@@ -368,6 +368,11 @@ void AnalyzerPage::PlaceCrosshair(int x, int y)
     const QRect square = image->ViewRectOf(QRect(x, y, 1, 1));
     indicator_ver->setGeometry(square.left() + square.width() / 2, 0, 1, image->height());
     indicator_hor->setGeometry(0, square.top() + square.height() / 2, image->width(), 1);
+    // The lines stop two screen pixels short of the pixel's square: at any
+    // zoom the pixel itself stays in sight, between the four ends.
+    constexpr int kOpen = 2;
+    indicator_ver->LeaveOpen(square.top() - kOpen, square.bottom() + kOpen);
+    indicator_hor->LeaveOpen(square.left() - kOpen, square.right() + kOpen);
 }
 
 void AnalyzerPage::ShowCrosshair(bool shown)

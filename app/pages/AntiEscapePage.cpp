@@ -14,13 +14,14 @@
 #include <QPushButton>
 
 AntiEscapePage::AntiEscapePage(const PageContext& context, DockPanel* dock)
-    : ToolPage(context, dock, "pnl_antiescape", "TitleAntiEscape", QStringLiteral("Anti Escape"))
+    : ToolPage(context, dock, "pnl_antiescape", "TitleAntiEscape", QStringLiteral("Anti Escape")),
+      m_warning(PageWarnings::AntiEscape())
 {
     QWidget* page = Panel();
     auto* matrix = new QLabel(page);
     matrix->setObjectName(QStringLiteral("ImgAntiEscapeMatrix"));
     matrix->setGeometry(20, 56, 145, 107);
-    matrix->setToolTip(QStringLiteral("Verfügbare Matrizzen"));
+    matrix->setToolTip(QStringLiteral("Verfügbare Matrizen"));
     matrix->setAlignment(Qt::AlignCenter);
     // Stretched keeping its proportions; hard pixel edges keep the cells readable.
     matrix->setPixmap(QPixmap::fromImage(AntiEscapePatternImage().scaled(
@@ -43,7 +44,7 @@ AntiEscapePage::AntiEscapePage(const PageContext& context, DockPanel* dock)
 
 void AntiEscapePage::Enter()
 {
-    ShowWarning(PageWarnings::AntiEscape());
+    m_warning.Show(m_context.window);
 }
 
 void AntiEscapePage::BtnAntiEscapeStartClick()

@@ -11,7 +11,8 @@
 #include <QSpinBox>
 
 BlackWhitePage::BlackWhitePage(const PageContext& context, DockPanel* dock)
-    : ToolPage(context, dock, "pnl_blackwhite", "TitleBlackWhite", QStringLiteral("S/W Maker"))
+    : ToolPage(context, dock, "pnl_blackwhite", "TitleBlackWhite", QStringLiteral("S/W Maker")),
+      m_warning(PageWarnings::BlackWhite())
 {
     QWidget* page = Panel();
     const QFont font = UiFont(11);
@@ -26,7 +27,7 @@ BlackWhitePage::BlackWhitePage(const PageContext& context, DockPanel* dock)
 
 void BlackWhitePage::Enter()
 {
-    ShowWarning(PageWarnings::BlackWhite());
+    m_warning.Show(m_context.window);
 }
 
 void BlackWhitePage::MakeSWClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolPage.h"
+#include "app/EntryWarning.h"
 
 class QSpinBox;
 
@@ -13,10 +14,13 @@ public:
     BlackWhitePage(const PageContext& context, DockPanel* dock);
 
     void Enter() override;
+    // Its warning on entry, switched on "Sonstiges".
+    EntryWarning& Warning() { return m_warning; }
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) const override;
 
 private:
+    EntryWarning m_warning;
     void MakeSWClick();
 
     QSpinBox* SWGrenze;

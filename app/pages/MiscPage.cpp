@@ -16,6 +16,20 @@
 #include <QSpinBox>
 #include <QUrl>
 
+namespace {
+
+QCheckBox* NewOptionCheck(QWidget* parent, const StoredOption& option, QRect geometry,
+                          const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(option.name));
+    box->setGeometry(geometry);
+    box->setChecked(option.initial != 0);
+    return box;
+}
+
+} // namespace
+
 MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
     : ToolPage(context, dock, "pnl_misc", "TitleMisc", QStringLiteral("Sonstiges"))
 {
@@ -51,10 +65,27 @@ MiscPage::MiscPage(const PageContext& context, DockPanel* dock)
     NewLabel(config, "LblCrossPuls", {16, 104}, QStringLiteral("Fadenkreuzpuls"), font);
     CrossPuls = NewOptionSpin(config, Options::CrossPuls, {16, 120, 89, 22});
 
-    context.runner.AddLockable({update, tutorial, CrossPuls, ProgressPanel});
+    BuildWarningSwitches(page);
+
+    context.runner.AddLockable(
+        {update, tutorial, CrossPuls, ProgressPanel, m_antiEscapeWarning, m_swWarning});
     context.runner.SetProgressSource([this] { return Progress(); });
     connect(&context.runner, &PassRunner::controlsEnabledChanged, this,
             &MiscPage::ControlsEnabledChanged);
+}
+
+// A warning turned off with "Nicht mehr anzeigen" is turned on again here.
+void MiscPage::BuildWarningSwitches(QWidget* page)
+{
+    auto* hints = new QGroupBox(QStringLiteral("Hinweise zeigen"), page);
+    hints->setObjectName(QStringLiteral("Grp_Hints"));
+    hints->setGeometry(8, 368, 169, 65);
+    hints->setFont(UiFont(11));
+    MakeWhiteText(hints);
+    m_antiEscapeWarning = NewOptionCheck(hints, Options::AntiEscapeWarning, {16, 20, 145, 17},
+                                         QStringLiteral("Anti Escape"));
+    m_swWarning =
+        NewOptionCheck(hints, Options::SWWarning, {16, 40, 145, 17}, QStringLiteral("S/W Maker"));
 }
 
 PassRunner::Progress MiscPage::Progress() const
@@ -88,6 +119,8 @@ void MiscPage::LoadOptions(const SettingsStore& store)
         ProgressPanelClick();
     ReadOption(store, Options::ActRate, ActRate);
     ReadOption(store, Options::CrossPuls, CrossPuls);
+    ReadOption(store, Options::AntiEscapeWarning, m_antiEscapeWarning);
+    ReadOption(store, Options::SWWarning, m_swWarning);
 }
 
 void MiscPage::SaveOptions(SettingsStore& store) const
@@ -95,4 +128,6 @@ void MiscPage::SaveOptions(SettingsStore& store) const
     WriteOption(store, Options::ProgressPanel, ProgressPanel);
     WriteOption(store, Options::ActRate, ActRate);
     WriteOption(store, Options::CrossPuls, CrossPuls);
+    WriteOption(store, Options::AntiEscapeWarning, m_antiEscapeWarning);
+    WriteOption(store, Options::SWWarning, m_swWarning);
 }

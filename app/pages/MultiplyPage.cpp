@@ -11,6 +11,7 @@
 #include "widgets/DockPanel.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 // Docked above the other pages' panel in the same place.
@@ -22,6 +23,7 @@ MultiplyPage::MultiplyPage(const PageContext& context, DockPanel* dock)
                                       QStringLiteral("Mit Bild multiplizieren"), ButtonFont());
     connect(multiply, &QPushButton::clicked, this, &MultiplyPage::BtnLetMultiplyClick);
     dlg_open2 = NewPictureOpenDialog(context.window, "dlg_open2");
+    dlg_open2->setWindowTitle(QStringLiteral("Bild zum Multiplizieren öffnen"));
     context.runner.AddLockable({multiply});
 }
 
@@ -41,8 +43,23 @@ void MultiplyPage::BtnLetMultiplyClick()
     const TBitmap32& bitmap = m_context.document.Bitmap();
     const QString warning = PageWarnings::MultiplySize(QSize(bitmap.Width(), bitmap.Height()),
                                                        QSize(second->Width(), second->Height()));
-    if (!warning.isEmpty())
-        ShowWarning(warning);
+    if (!warning.isEmpty() && !MultiplyAnyway(warning))
+        return;
     RunStep(QStringLiteral("Mit Bild multiplizieren"), PassVariants::Multiply,
             MultiplyStep{std::move(second)});
+}
+
+// Pictures of different sizes multiply only where they overlap; whether that
+// is wanted is the user's choice.
+bool MultiplyPage::MultiplyAnyway(const QString& warning)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Farbkorn Studio"), warning,
+                    QMessageBox::NoButton, m_context.window);
+    QPushButton* multiply =
+        box.addButton(QStringLiteral("Multiplizieren"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(multiply);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == multiply;
 }

@@ -15,6 +15,7 @@ public:
 
 private:
     void BtnLetMultiplyClick();
+    bool MultiplyAnyway(const QString& warning);
 
     QFileDialog* dlg_open2;
 };

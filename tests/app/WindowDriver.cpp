@@ -272,8 +272,8 @@ bool Save(TMainForm& form, const QString& path, const Dialogs& more, Where where
 
 bool ShowPage(TMainForm& form, const QString& button, Where where)
 {
-    const bool greets = button == u"BtnToolAE" || button == u"BtnToolSW";
-    return Press(form, button, greets ? Dialogs{Answer(nullptr)} : Dialogs{}, where);
+    BoxRecorder greetings; // the first entry of two pages greets with a box
+    return Press(form, button, where);
 }
 
 PaintRecorder::PaintRecorder(QWidget& widget)

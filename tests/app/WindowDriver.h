@@ -216,7 +216,8 @@ bool Save(TMainForm& form, const QString& path, const Dialogs& more = {},
           Where where = Where::current());
 
 // Shows a tool page by its button, coming from another page: the Anti Escape
-// and black-and-white pages greet with a box, which is answered with OK.
+// and black-and-white pages greet with a box the first time, which is
+// answered with OK.
 bool ShowPage(TMainForm& form, const QString& button, Where where = Where::current());
 
 // Records the paint events a widget receives, one region each.

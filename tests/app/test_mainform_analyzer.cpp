@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -86,6 +87,23 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    // A list longer than its height gets a vertical scroll bar, never a
+    // horizontal one: the rows fill the width beside it.
+    void colourListNeverScrollsSideways()
+    {
+        TMainForm form;
+        form.resize(800, 600);
+        form.show();
+        Open(form,
+             Picture("many.png", 30, 20, [](int x, int y) { return qRgb(x * 8, y * 12, 90); }));
+        Press(form, "BtnToolCA");
+        QListView& list = List(form);
+        QApplication::processEvents();
+        QVERIFY(list.verticalScrollBar()->isVisible());
+        QVERIFY(!list.horizontalScrollBar()->isVisible());
+        QCOMPARE(list.visualRect(list.model()->index(0, 0)).width(), list.viewport()->width());
+    }
 
     void censusListsColoursInOrderOfFirstOccurrence_data()
     {

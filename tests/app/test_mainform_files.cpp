@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,8 +195,9 @@ private slots:
                              << "s.bmp" << QByteArray("BM");
         QTest::newRow("png") << "s.png"
                              << "s.png" << QByteArray("\x89PNG");
+        // Opened as PNG, so a name without extension stays PNG.
         QTest::newRow("no extension") << "plain"
-                                      << "plain.bmp" << QByteArray("BM");
+                                      << "plain.png" << QByteArray("\x89PNG");
     }
 
     void savesBmpAndPng()
@@ -223,7 +226,7 @@ private slots:
         old.write("the old file");
         old.close();
         SeenBox confirm, error;
-        Save(form, Path("old.ico"), {Answer(&confirm, QMessageBox::Yes), Answer(&error)});
+        Save(form, Path("old.ico"), {Answer(&confirm, QMessageBox::Yes), Answer(&error), Cancel()});
         QCOMPARE(error.title, QStringLiteral("Farbkorn Studio"));
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY(!error.text.isEmpty());
@@ -267,11 +270,17 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("signature");
         QTest::newRow("PNG") << "PNG-Grafikdatei (*.png) (*.png)"
-                             << "ohne.png" << QByteArray("\x89PNG");
+                             << "png.png" << QByteArray("\x89PNG");
         QTest::newRow("JPEG") << "JPEG-Grafikdatei (*.jpg) (*.jpg)"
-                              << "ohne.jpg" << QByteArray("\xFF\xD8");
+                              << "jpeg.jpg" << QByteArray("\xFF\xD8");
+        // Neither entry names one format: the picture's own, PNG, is taken.
         QTest::newRow("all files") << "Alle Dateien (*)"
-                                   << "ohne.bmp" << QByteArray("BM");
+                                   << "alle.png" << QByteArray("\x89PNG");
+        QTest::newRow("all pictures") << "Alle (*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf) "
+                                         "(*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"
+                                      << "bilder.png" << QByteArray("\x89PNG");
+        QTest::newRow("Bitmaps") << "Bitmaps (*.bmp) (*.bmp)"
+                                 << "bitmaps.bmp" << QByteArray("BM");
     }
     void nameWithoutExtensionTakesTheEntrys()
     {
@@ -293,10 +302,112 @@ private slots:
             types.setCurrentIndex(index);
             emit types.activated(index); // as a choice of the user's
             emit types.textActivated(types.itemText(index));
-            ChooseFile(Path("ohne"))(w);
+            ChooseFile(Path(QFileInfo(written).completeBaseName()))(w); // typed without extension
         };
-        QVERIFY(Press(form, "btn_save", {choose}));
+        // The picture has two colours: JPEG asks first.
+        const bool jpeg = written.endsWith(u".jpg");
+        QVERIFY(Press(form, "btn_save",
+                      jpeg ? Dialogs{choose, AnswerWith("Als JPEG speichern")} : Dialogs{choose}));
         QVERIFY(ReadAll(Path(written)).startsWith(signature));
+    }
+
+    // The format a name without extension takes: that of the file the
+    // picture was opened from where it is written losslessly, else BMP.
+    void nameWithoutExtensionTakesTheOpenedFormat_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("PNG") << "a.png"
+                             << "ohne.png" << QByteArray("\x89PNG");
+        QTest::newRow("BMP") << "a.bmp"
+                             << "ohne.bmp" << QByteArray("BM");
+        QTest::newRow("TIFF") << "a.tif"
+                              << "ohne.tif" << QByteArray("II*");
+        QTest::newRow("WebP") << "a.webp"
+                              << "ohne.webp" << QByteArray("RIFF");
+        QTest::newRow("JPEG") << "a.jpg"
+                              << "ohne.bmp" << QByteArray("BM");
+    }
+    void nameWithoutExtensionTakesTheOpenedFormat()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, signature);
+        const QDir folder(Path(QStringLiteral("opened-") + opened));
+        QVERIFY(QDir().mkpath(folder.path()));
+        QVERIFY(!WritePicture(folder.filePath(opened), 3, 2, Diagonal).isEmpty());
+        TMainForm form;
+        Open(form, folder.filePath(opened));
+        QCOMPARE(Image(form).Width(), 3);
+        Save(form, folder.filePath("ohne"));
+        QVERIFY2(ReadAll(folder.filePath(written)).startsWith(signature),
+                 qPrintable(folder.entryList(QDir::Files).join(u' ')));
+    }
+
+    // A refused extension names the reason and brings the dialog back with
+    // the name given; the next name is written.
+    void refusedExtensionReopensTheDialog()
+    {
+        TMainForm form;
+        WritePicture(Path("source.png"), 3, 2, Diagonal);
+        Open(form, Path("source.png"));
+        SeenBox refusal;
+        QString proposed;
+        const ModalDriver::Step again = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY2(dialog, "the save dialog again");
+            proposed = Control<QLineEdit>(*dialog, "fileNameEdit").text();
+            ChooseFile(Path("anders.png"))(w);
+        };
+        Save(form, Path("bild.gif"), {Answer(&refusal), again});
+        QCOMPARE(refusal.icon, QMessageBox::Critical);
+        QVERIFY2(refusal.text.startsWith(QStringLiteral("Bilder mit der Endung „.gif“")),
+                 qPrintable(refusal.text));
+        QCOMPARE(proposed, QStringLiteral("bild.gif"));
+        QVERIFY(!QFile::exists(Path("bild.gif")));
+        QVERIFY(ReadAll(Path("anders.png")).startsWith("\x89PNG"));
+    }
+
+    // Saving a matrix as JPEG asks first; "Abbrechen" writes nothing. A
+    // picture of more colours than a matrix has is written without a word.
+    void jpegOfAMatrixAsksFirst_data()
+    {
+        QTest::addColumn<int>("colors");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("matrix, Abbrechen") << 2 << "Abbrechen" << false;
+        QTest::newRow("matrix, Als JPEG speichern") << 2 << "Als JPEG speichern" << true;
+        QTest::newRow("4096 colours asks") << 4096 << "Abbrechen" << false;
+        QTest::newRow("4097 colours, no question") << 4097 << QString() << true;
+    }
+    void jpegOfAMatrixAsksFirst()
+    {
+        QFETCH(int, colors);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        TMainForm form;
+        const QString source = Path(QStringLiteral("colours-%1.png").arg(colors));
+        WritePicture(source, 64, 65, [colors](int x, int y) {
+            const int n = std::min(y * 64 + x, colors - 1);
+            return qRgb(n % 256, n / 256, 90);
+        });
+        Open(form, source);
+        const QString target = Path(QStringLiteral("matrix-%1.jpg").arg(colors));
+        SeenBox question;
+        QStringList buttons;
+        Save(form, target,
+             answer.isEmpty() ? Dialogs{} : Dialogs{AnswerWith(answer, &question, &buttons)});
+        QCOMPARE(QFile::exists(target), written);
+        if (answer.isEmpty())
+            return;
+        QCOMPARE(question.title, QStringLiteral("Farbkorn Studio"));
+        QCOMPARE(question.text,
+                 QStringLiteral("JPEG verändert beim Speichern die Farben: aus einer Matrix mit "
+                                "%1 Farben werden Tausende. Trotzdem als JPEG speichern?")
+                     .arg(colors == 2 ? QStringLiteral("2") : QStringLiteral("4.096")));
+        QCOMPARE(buttons, (QStringList{"Als JPEG speichern", "Abbrechen"}));
+        QCOMPARE(form.isWindowModified(), false);
     }
 };
 

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Farbkorn Studio"));
         QCOMPARE(Widget(form, "BtnToolAE").toolTip(),
                  QStringLiteral(
-                     "Zum automatischen schließen von kleinen Linienlücken (nicht empfohlen!)"));
+                     "Zum automatischen Schließen von kleinen Linienlücken (nicht empfohlen!)"));
         for (const char* page : {"pnl_coloranalyzer", "pnl_colorchanger", "pnl_antiline",
                                  "pnl_antiescape", "pnl_blackwhite", "pnl_misc", "pnl_multiply"})
             QVERIFY2(Widget(form, page).isHidden(), page);

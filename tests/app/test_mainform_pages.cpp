@@ -1,5 +1,6 @@
 #include "UrlCatcher.h"
 #include "WindowDriver.h"
+#include "app/PageWarnings.h"
 #include "widgets/ColorSwatch.h"
 
 #include <QDesktopServices>
@@ -32,7 +33,8 @@ private slots:
         }
     }
 
-    void warningsOnEntryOnly()
+    // Each page warning shows on the first entry of the run only.
+    void warningsOnFirstEntryOnly()
     {
         TMainForm form;
         BoxRecorder boxes;
@@ -41,19 +43,20 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Farbkorn Studio"));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::NoIcon);
-        QVERIFY(boxes.seen[0].text.startsWith(
-            QStringLiteral("Achtung! Das automatische Antiescaping ist relativ uneffektiv")));
-        QVERIFY(boxes.seen[0].text.endsWith(QStringLiteral("angewandt werden werden.")));
+        QCOMPARE(boxes.seen[0].text, PageWarnings::AntiEscape());
+        QVERIFY(boxes.seen[0].text.endsWith(QStringLiteral(
+            "mittels radikaler (linienüberschreibender) Technik angewandt werden.")));
         click("BtnToolAE"); // re-click: nothing at all
         QCOMPARE(boxes.seen.size(), 1);
         click("BtnToolSW");
         QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY(boxes.seen[1].text.endsWith(QStringLiteral("(z.B. PhotoShop Pro).")));
-        click("BtnToolSW");
+        QCOMPARE(boxes.seen[1].text, PageWarnings::BlackWhite());
+        QVERIFY(boxes.seen[1].text.contains(QStringLiteral(
+            "Beim konventionellen Kolorieren und besonders beim AntiLine-Kolorieren")));
         click("BtnToolCC");
-        QCOMPARE(boxes.seen.size(), 2);
         click("BtnToolAE");
-        QCOMPARE(boxes.seen.size(), 3);
+        click("BtnToolSW");
+        QCOMPARE(boxes.seen.size(), 2);
     }
 
     void antiLineEntryShowsTheCheckMarkWithoutLinePixels()

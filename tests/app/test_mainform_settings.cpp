@@ -1,6 +1,7 @@
 // Options, swatch colours and saved colours survive a restart; the swatches
 // take their colours through the real colour chooser.
 #include "WindowDriver.h"
+#include "app/PageWarnings.h"
 #include "chooser/ColorForm.h"
 #include "settings/SettingNames.h"
 #include "widgets/ColorSwatch.h"
@@ -65,7 +66,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root);
     }
 
-    void firstStartKeepsDefaultsAndClosingWritesAll39()
+    void firstStartKeepsDefaultsAndClosingWritesAll41()
     {
         auto form = Start();
         QVERIFY(Control<QCheckBox>(*form, "ProgressPanel").isChecked());
@@ -80,8 +81,10 @@ private slots:
 
         form->close();
         const auto stored = ReadStoredValues(StoreFile());
-        QCOMPARE(stored.size(), 39);
+        QCOMPARE(stored.size(), 41);
         QCOMPARE(stored.value("ProgressPanel"), QStringLiteral("1"));
+        QCOMPARE(stored.value("AntiEscapeWarning"), QStringLiteral("1"));
+        QCOMPARE(stored.value("SWWarning"), QStringLiteral("1"));
         QCOMPARE(stored.value("ActRate"), QStringLiteral("10"));
         QCOMPARE(stored.value("ColorBorderSelect"), QStringLiteral("65280"));
         QCOMPARE(stored.value("ColorEscapeColor"), QStringLiteral("255"));
@@ -170,7 +173,7 @@ private slots:
         const auto first = ReadStoredValues(StoreFile());
         Start()->close();
         QCOMPARE(ReadStoredValues(StoreFile()), first);
-        QCOMPARE(first.size(), 39);
+        QCOMPARE(first.size(), 41);
         QCOMPARE(first.value("ActRate"), QStringLiteral("77"));
         QCOMPARE(first.value("ColorSave27"), QStringLiteral("42"));
         QCOMPARE(first.value("ColorMarkSelect"), QStringLiteral("-2147483643"));
@@ -227,6 +230,46 @@ private slots:
             [&] { QTest::mouseClick(&swatch, Qt::LeftButton); });
         QVERIFY(!swatch.caption().isEmpty()); // no picture, so no line pixel is left
         QCOMPARE(swatch.textColor(), clWhite);
+    }
+
+    // "Nicht mehr anzeigen" turns the page's switch on "Sonstiges" off, and
+    // the settings keep it so for the next run; ticked again, the warning is back.
+    void notAgainIsKeptUntilTurnedOnInMisc()
+    {
+        const ModalDriver::Step notAgain = [](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY2(box, "a message box");
+            auto& check = Control<QCheckBox>(*box, "NotAgain");
+            QCOMPARE(check.text(), QStringLiteral("Nicht mehr anzeigen"));
+            check.setChecked(true);
+            box->button(QMessageBox::Ok)->click();
+        };
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(Press(form, "BtnToolAE", {notAgain}));
+            QVERIFY(!Control<QCheckBox>(form, "AntiEscapeWarning").isChecked());
+            QVERIFY(Control<QCheckBox>(form, "SWWarning").isChecked());
+            form.close();
+        }
+        {
+            TMainForm form;
+            form.show();
+            BoxRecorder boxes;
+            Press(form, "BtnToolAE");
+            QCOMPARE(boxes.seen.size(), 0);
+            Press(form, "BtnToolSW");
+            QCOMPARE(boxes.seen.size(), 1); // the other one still shows
+            Press(form, "BtnToolMisc");
+            Press(form, "AntiEscapeWarning");
+            form.close();
+        }
+        TMainForm form;
+        form.show();
+        BoxRecorder boxes;
+        Press(form, "BtnToolAE");
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, PageWarnings::AntiEscape());
     }
 };
 

@@ -361,6 +361,7 @@ private slots:
         ShowPage(form, "BtnToolMultiply");
 
         SeenBox box;
+        QStringList buttons;
         bool censusColors = false;
         bool locked = false;
         connect(&Passes(form), &PassSource::passEnded, this, [&] {
@@ -370,12 +371,14 @@ private slots:
                      !Widget(form, "BtnToolMultiply").isEnabled();
         });
         Press(form, "BtnLetMultiply",
-              warns ? Dialogs{ChooseFile(second), Answer(&box)} : Dialogs{ChooseFile(second)});
+              warns ? Dialogs{ChooseFile(second), AnswerWith("Multiplizieren", &box, &buttons)}
+                    : Dialogs{ChooseFile(second)});
         Passes(form).disconnect(this);
 
         QCOMPARE(box.text, warns ? QStringLiteral("Warnung! Die Bilder sind unterschiedlich groß. "
                                                   "Das Ergebnis könnte unerwünscht sein.")
                                  : QString());
+        QCOMPARE(buttons, warns ? (QStringList{"Multiplizieren", "Abbrechen"}) : QStringList());
         QVERIFY(Image(form).SamePixels(expected));
         QVERIFY(censusColors);
         QVERIFY(locked);
@@ -384,6 +387,29 @@ private slots:
         QCOMPARE(shape.BrushColor(), TColor(clRed));
         QCOMPARE(shape.PenColor(), TColor(clMaroon));
         QVERIFY(RecountsOnReentry(form));
+    }
+
+    // "Abbrechen" in the size question leaves the picture as it was; the
+    // dialog says what to choose.
+    void multiplierSizeQuestionCancels()
+    {
+        TMainForm form;
+        OpenCounted(form);
+        const QString second =
+            WritePicture(Path("small.png"), 5, 4, [](int, int) { return qRgb(128, 128, 128); });
+        ShowPage(form, "BtnToolMultiply");
+        QString title;
+        const ModalDriver::Step choose = [&](QWidget* w) {
+            title = w->windowTitle();
+            ChooseFile(second)(w);
+        };
+        QSignalSpy passes(&Passes(form), &PassSource::passEnded);
+        Press(form, "BtnLetMultiply", {choose, AnswerWith("Abbrechen")});
+        QCOMPARE(title, QStringLiteral("Bild zum Multiplizieren öffnen"));
+        QCOMPARE(passes.count(), 0);
+        QVERIFY(Image(form).SamePixels(Load(Path("matrix.png"))));
+        QVERIFY(!form.isWindowModified());
+        QVERIFY(!RecountsOnReentry(form));
     }
 
     void unreadableSecondPictureChangesNothing()

@@ -372,6 +372,41 @@ private slots:
         QCOMPARE(CrossAt(form), reds[reds.size() - 2]);
     }
 
+    void f3LeavesTheFoundPixelInSight_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::newRow("25 %") << 25;
+        QTest::newRow("100 %") << 100;
+        QTest::newRow("400 %") << 400;
+    }
+
+    // The crosshair F3 puts on a marked pixel stops short of it: the pixel's
+    // screen square shows the marker colour whole, the lines run on beyond.
+    void f3LeavesTheFoundPixelInSight()
+    {
+        QFETCH(int, percent);
+        TMainForm form;
+        ShowWith(form, Picture("one.png", 300, 200,
+                               [](int x, int y) { return x == 150 && y == 100 ? kRed : kWhite; }));
+        Press(form, "BtnToolCA");
+        ZoomTo(form, percent);
+        Select(form, form.ColorList().RowOfValue(clRed));
+        Item(form, "Markcolor1").trigger();
+        Key(form, Qt::Key_F3, Qt::NoModifier);
+        BitmapView& image = View(form, "image");
+        const QRect square = image.ViewRectOf(QRect(150, 100, 1, 1));
+        const QWidget& across = Widget(form, "indicator_hor");
+        const QWidget& down = Widget(form, "indicator_ver");
+        QVERIFY(square.contains(QPoint(down.x(), across.y()))); // the lines cross on it
+        const QImage shown = image.grab().toImage();
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                QCOMPARE(shown.pixel(x, y), kRed);
+        QVERIFY(across.isVisible() && down.isVisible());
+        QVERIFY(shown.pixel(square.right() + 8, across.y()) != kWhite);
+        QVERIFY(shown.pixel(down.x(), square.top() - 8) != kWhite);
+    }
+
     void refreshPointsAndMarkerAtZoom_data()
     {
         QTest::addColumn<int>("percent");

@@ -3,6 +3,10 @@
 #include "batch/BatchCommand.h"
 #include "batch/ColorArgument.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -149,6 +153,49 @@ private slots:
         QCOMPARE(inPlace.command->format, OutputFormat::Input);
         QCOMPARE(inPlace.command->jobs, 0);
         QVERIFY(ParseBatchCommand({"--help"}).help);
+    }
+
+    // A folder stands for the picture files directly in it, in name order; with
+    // --recursive for those below it too. Other files, hidden ones and an empty
+    // folder's lack of pictures are told apart.
+    void foldersStandForTheirPictures_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("directly in it")
+            << QStringList{} << QStringList{"a.png", "b.JPG", "c.tif", "seite-10.bmp"};
+        QTest::newRow("recursive")
+            << QStringList{"--recursive"}
+            << QStringList{"a.png",       "b.JPG", "c.tif", "kapitel/a.png", "kapitel/tief/z.webp",
+                           "seite-10.bmp"};
+    }
+    void foldersStandForTheirPictures()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QDir pages(dir.filePath("seiten"));
+        for (const char* name : {"seite-10.bmp", "b.JPG", "a.png", "c.tif", "notizen.txt",
+                                 ".versteckt.png", "kapitel/a.png", "kapitel/tief/z.webp"}) {
+            QVERIFY(pages.mkpath(QFileInfo(pages.filePath(name)).path()));
+            QFile file(pages.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(pages.mkpath("leer"));
+        const ParsedCommand parsed = ParseBatchCommand(
+            options + QStringList{"--sw", "9", "-o", "out", "x.png", pages.path()});
+        QVERIFY2(parsed.command, qPrintable(parsed.error));
+        QStringList expected{"x.png"};
+        for (const QString& file : std::as_const(files))
+            expected << pages.filePath(file);
+        QCOMPARE(parsed.command->files, expected);
+
+        const ParsedCommand empty =
+            ParseBatchCommand(options + QStringList{"-o", "out", pages.filePath("leer")});
+        QVERIFY(!empty.command);
+        QCOMPARE(
+            empty.error,
+            QStringLiteral("Im Ordner „%1“ liegt keine Bilddatei.").arg(pages.filePath("leer")));
     }
 
     void wrongUse_data()

@@ -32,7 +32,8 @@ private slots:
         const int input = int(OutputFormat::Input), png = int(OutputFormat::Png),
                   bmp = int(OutputFormat::Bmp);
         QTest::newRow("png stays") << "a.png" << input << "a.png";
-        QTest::newRow("jpeg stays") << "a.JPG" << input << "a.JPG";
+        QTest::newRow("jpeg becomes png") << "a.JPG" << input << "a.png";
+        QTest::newRow("jpeg to bmp when asked") << "s.1.jpeg" << bmp << "s.1.bmp";
         QTest::newRow("no extension stays") << "plain" << input << "plain";
         QTest::newRow("gif becomes bmp") << "a.gif" << input << "a.bmp";
         QTest::newRow("icon becomes bmp") << "s.01.ico" << input << "s.01.bmp";

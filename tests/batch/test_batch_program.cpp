@@ -7,6 +7,7 @@
 #include "tests/app/TestPictures.h"
 #include "tests/core/PictureFixtures.h"
 #include "tools/BlackWhite.h"
+#include "tools/ColorChanger.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -222,6 +223,35 @@ private slots:
         LoadPicture(fromPng, out + QStringLiteral("/a.png"));
         LoadPicture(fromBmp, bmpOut + QStringLiteral("/a.bmp"));
         QVERIFY(fromPng.SamePixels(fromBmp));
+    }
+
+    // A folder given as input is worked on as its picture files; a JPEG's result is a
+    // PNG of the same pixels unless --format says otherwise.
+    void folderInputAndJpegResults()
+    {
+        const QString folder = Folder(QStringLiteral("folder-in"));
+        PageFile(folder + QStringLiteral("/a.png"));
+        const QString jpeg = PageFile(folder + QStringLiteral("/b.jpg"));
+        {
+            QFile notes(folder + QStringLiteral("/notizen.txt"));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("keine Seite");
+        }
+        const QString out = Path(QStringLiteral("folder-out"));
+        const BatchRun run = RunBatchProgram({"--swap", "#000000,#FFFFFF", "-o", out, folder});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(Files(out), (QStringList{"a.png", "b.png"}));
+        QVERIFY(ReadAll(out + QStringLiteral("/b.png")).startsWith("\x89PNG"));
+        TBitmap32 expected, written;
+        LoadPicture(expected, jpeg);
+        SwapColors(expected, 0xFF000000, 0xFFFFFFFF);
+        LoadPicture(written, out + QStringLiteral("/b.png"));
+        QVERIFY(written.SamePixels(expected));
+
+        const QString bmp = Path(QStringLiteral("folder-bmp"));
+        QCOMPARE(RunBatchProgram({"--format", "bmp", "-o", bmp, jpeg}).status, 0);
+        QCOMPARE(Files(bmp), QStringList{"b.bmp"});
     }
 
     void unreadableSecondPictureWritesNothing()

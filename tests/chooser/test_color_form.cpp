@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -58,6 +61,51 @@ private slots:
         QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("OKBtn"))->text(),
                  QStringLiteral("OK"));
         QVERIFY(m_form->findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault());
+    }
+
+    // Every label's text ends inside its group's frame, with the margin the
+    // group leaves on the left; the explanation names the system's dialog.
+    void labelsFitTheirFrames()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QList<QLabel*> labels;
+        for (const char* group : {"GrpColorSave", "GrpOther"})
+            labels << m_form->findChild<QGroupBox*>(QLatin1String(group))
+                          ->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 5);
+        for (const QLabel* label : labels) {
+            const QWidget* group = label->parentWidget();
+            const int end = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(end <= group->width() - 8, qPrintable(QStringLiteral("%1 ends at %2 in %3")
+                                                               .arg(label->text())
+                                                               .arg(end)
+                                                               .arg(group->width())));
+        }
+        const auto text = [this](const char* name) {
+            return m_form->findChild<QLabel*>(QLatin1String(name))->text();
+        };
+        QCOMPARE(text("LblMouseBtn"),
+                 QStringLiteral("Rechte Maustaste: Speichern; Linke Maustaste: Laden"));
+        QCOMPARE(text("LblWinExplain1") + u' ' + text("LblWinExplain2"),
+                 QStringLiteral("Klicken, um den Farbdialog des Systems aufzurufen."));
+    }
+
+    // The image colours fill the list's width beside its vertical scroll bar
+    // and never scroll sideways.
+    void imageColoursNeverScrollSideways()
+    {
+        std::vector<TColor> many;
+        for (int i = 0; i < 200; ++i)
+            many.push_back(TColor(i * 0x010203));
+        m_imageColors.Clear();
+        m_imageColors.AppendColors(many);
+        execWith(*m_form, [this] {
+            QTRY_VERIFY(list()->verticalScrollBar()->isVisible()); // laid out after showing
+            QVERIFY(!list()->horizontalScrollBar()->isVisible());
+            QCOMPARE(rowRect(0).width(), list()->viewport()->width());
+            m_form->reject();
+        });
     }
 
     void showingCopiesTheImageColoursAndSelectsNothing()

@@ -48,11 +48,12 @@ private slots:
 
     void namesInOrder()
     {
-        QCOMPARE(SettingNames::MainWindow.size(), std::size_t(11));
+        QCOMPARE(SettingNames::MainWindow.size(), std::size_t(13));
         QCOMPARE(QString::fromLatin1(SettingNames::MainWindow.front()),
                  QStringLiteral("ProgressPanel"));
-        QCOMPARE(QString::fromLatin1(SettingNames::MainWindow.back()),
+        QCOMPARE(QString::fromLatin1(SettingNames::MainWindow[10]),
                  QStringLiteral("ColorChangerSource"));
+        QCOMPARE(QString::fromLatin1(SettingNames::MainWindow.back()), QStringLiteral("SWWarning"));
         QCOMPARE(SettingNames::ColorSave(1), QStringLiteral("ColorSave01"));
         QCOMPARE(SettingNames::ColorSave(27), QStringLiteral("ColorSave27"));
     }

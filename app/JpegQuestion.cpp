@@ -1,0 +1,37 @@
+#include "JpegQuestion.h"
+
+#include "analyzer/ColorCensus.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+
+QString JpegQuestionText(std::size_t colors)
+{
+    const QString count = colors == 1 ? QStringLiteral("1 Farbe")
+                                      : QLocale(QLocale::German).toString(qulonglong(colors)) +
+                                            QStringLiteral(" Farben");
+    return QStringLiteral("JPEG verändert beim Speichern die Farben: aus einer Matrix mit %1 "
+                          "werden Tausende. Trotzdem als JPEG speichern?")
+        .arg(count);
+}
+
+bool MaySaveAsJpeg(QWidget* parent, const TBitmap32& picture, const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != u"jpg" && ext != u"jpeg")
+        return true;
+    const std::size_t colors = CountColorsUpTo(picture, kMatrixColors);
+    if (colors > kMatrixColors)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Farbkorn Studio"),
+                    JpegQuestionText(colors), QMessageBox::NoButton, parent);
+    QPushButton* save =
+        box.addButton(QStringLiteral("Als JPEG speichern"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == save;
+}
