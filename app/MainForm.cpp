@@ -331,15 +331,18 @@ void TMainForm::ToolsClick(QPushButton* Sender)
 }
 
 // A main window has no default and no cancel button: the keys a focused
-// control ignores arrive here. Esc is "Beenden" (or stops a reading); Enter
+// control ignores arrive here. Esc is "Beenden", or stops what runs: a
+// reading, or an action's pass, whose part done stays one step; Enter
 // presses the focused button, or "Bild öffnen" when no button has the focus.
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // While a picture is read, Esc stops the reading only.
+        // While a picture is read or an action runs, Esc stops it only.
         if (m_runner->InBackground())
             m_runner->StopBackground();
+        else if (m_runner->ActionRunning())
+            m_runner->StopPass();
         else
             btn_exit->click();
         return;
@@ -385,7 +388,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormClose()
 {
-    m_document->ReleaseUnmarked();
     SaveSettings();
     emit formClosed();
 }

@@ -195,7 +195,6 @@ void AnalyzerPage::ControlsEnabledChanged(bool enabled)
 // crosshair stands in for the pointer.
 void AnalyzerPage::Enter()
 {
-    m_context.document.KeepUnmarkedCopy();
     AnalyzeColors();
     m_context.image->setCursor(Qt::BlankCursor);
 }
@@ -219,7 +218,6 @@ void AnalyzerPage::Leave()
     m_context.image->unsetCursor();
     m_context.border->Bitmap().Clear();
     m_context.border->update();
-    m_context.document.DropUnmarkedCopy();
 }
 
 void AnalyzerPage::Arrange()
@@ -228,8 +226,7 @@ void AnalyzerPage::Arrange()
                     Panel()->height() - listbox->y() - pnl_color_bottom->height() - 8);
 }
 
-// Whatever happens to the reading, the picture's own colours stay: a failed
-// read would otherwise copy the marked picture over the unmarked one.
+// A new picture comes unmarked; a failed read keeps the old one, unmarked too.
 void AnalyzerPage::BeforeOpening()
 {
     RemoveMarking();
@@ -238,13 +235,12 @@ void AnalyzerPage::BeforeOpening()
 void AnalyzerPage::PictureReplaced()
 {
     btn_markentf->setEnabled(false);
-    m_context.image->SetProminence({});
+    m_context.image->ClearMarking();
     m_colorList->Clear();
 }
 
 void AnalyzerPage::AfterOpening()
 {
-    m_context.document.KeepUnmarkedCopy();
     AnalyzeColors();
 }
 
@@ -273,29 +269,25 @@ void AnalyzerPage::AnalyzeColors()
     m_context.runner.RunPass(PassVariants::Census, picture.Height(), countRows, steps);
 }
 
-// Callers lock the controls. Every pass starts from the unmarked copy, so a
-// second marking replaces the first completely.
+// Callers lock the controls. The view draws the marking over the picture,
+// row by row as the pass puts the ticks in the frame; a second marking
+// replaces the first completely.
 void AnalyzerPage::MarkColor(TColor target)
 {
     PictureDocument& document = m_context.document;
-    if (!document.Unmarked())
-        return;
-    ColorMarker marker(*document.Unmarked(), document.Bitmap(), m_context.border->Bitmap(), target,
-                       WinColorToPixel(ColorMarkSelect->color()),
+    ColorMarker marker(document.Bitmap(), m_context.border->Bitmap(), target,
                        WinColorToPixel(ColorBorderSelect->color()));
-    document.SetMarked();
     m_markedColor = target;
     m_shownMark.reset();
-    // Marked pixels keep alpha $FF, the grey ones get 0: zoomed out, the marked ones win.
     BitmapView* image = m_context.image;
-    image->SetProminence({0xFF000000u, 0});
+    image->SetMarking(MarkingOf(target, WinColorToPixel(ColorMarkSelect->color())));
     PassSteps steps;
     steps.afterStart = [&marker] { marker.Begin(); };
     m_context.runner.RunPass(
         PassVariants::Marking, marker.RowCount(),
         [&marker, image](int yBegin, int yEnd) {
             marker.MarkRows(yBegin, yEnd);
-            image->RowsChanged(yBegin, yEnd - 1);
+            image->MarkRowsUpTo(yEnd);
         },
         steps);
 }
@@ -314,9 +306,7 @@ void AnalyzerPage::btn_markentf_click()
     btn_markentf->setEnabled(false);
     listbox->clearSelection();
     listbox->setCurrentIndex({});
-    m_context.document.RestoreUnmarked();
-    m_context.image->SetProminence({});
-    m_context.image->BitmapResized();
+    m_context.image->ClearMarking();
     m_context.border->Bitmap().Clear();
     m_context.border->update();
 }
@@ -344,21 +334,19 @@ bool AnalyzerPage::TakesPointer() const
 // bitmap) are used unchanged, so a position outside the picture reads as black.
 void AnalyzerPage::ImageMouseDown(int x, int y)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !unmarked)
+    if (!TakesPointer())
         return;
-    const TColor picked = PixelToWinColor(unmarked->PixelS(x, y));
+    const TColor picked = PixelToWinColor(m_context.document.Bitmap().PixelS(x, y));
     MarkUnderLock(picked);
     SelectColorEntry(picked);
 }
 
 void AnalyzerPage::ImageMouseMove(int x, int y)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !unmarked)
+    if (!TakesPointer())
         return;
     PlaceCrosshair(x, y);
-    SelectColorEntry(PixelToWinColor(unmarked->PixelS(x, y)));
+    SelectColorEntry(PixelToWinColor(m_context.document.Bitmap().PixelS(x, y)));
 }
 
 void AnalyzerPage::PlaceCrosshair(int x, int y)
@@ -396,15 +384,15 @@ void AnalyzerPage::ImageMouseLeave()
 // the crosshair shows where it is until the pointer takes it back.
 void AnalyzerPage::ShowMarkedPixel(bool forward)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !btn_markentf->isEnabled() || !unmarked || unmarked->Empty())
+    const TBitmap32& picture = m_context.document.Bitmap();
+    if (!TakesPointer() || !btn_markentf->isEnabled() || picture.Empty())
         return;
     const TColor32 rgb = WinColorToPixel(m_markedColor);
     const std::optional<PixelPlace> place =
-        forward ? NextPlaceOf(*unmarked, rgb, m_shownMark.value_or(PixelPlace{-1, 0}))
+        forward ? NextPlaceOf(picture, rgb, m_shownMark.value_or(PixelPlace{-1, 0}))
                 : PreviousPlaceOf(
-                      *unmarked, rgb,
-                      m_shownMark.value_or(PixelPlace{unmarked->Width(), unmarked->Height() - 1}));
+                      picture, rgb,
+                      m_shownMark.value_or(PixelPlace{picture.Width(), picture.Height() - 1}));
     if (!place)
         return;
     m_shownMark = place;

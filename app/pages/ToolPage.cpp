@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "app/PassRunner.h"
 #include "app/PictureDocument.h"
+#include "app/PictureEdit.h"
 #include "app/SwatchChooser.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
@@ -47,11 +48,12 @@ void ToolPage::ShowWarning(const QString& text)
     box.exec();
 }
 
-void ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
+bool ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
 {
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(name, variant, StepRowCount(step, bitmap),
-                                 [&](int y0, int y1) { return RunStepRows(step, bitmap, y0, y1); });
+    return RunAction(m_context.window, [&] {
+        PictureEdit edit(m_context.document, m_context.runner, name, WritesOf(step));
+        edit.Run(step, variant);
+    });
 }
 
 QFont ToolPage::ButtonFont()

@@ -79,9 +79,11 @@ protected:
     ColorSwatch* NewSwatch(const StoredOption& option, QRect geometry, const QString& hint,
                            std::function<void()> chosen = {});
     void ShowWarning(const QString& text);
-    // Runs the tool step on the picture as one pass of the runner, one step of the
-    // history named name; the step's row work is the batch program's too.
-    void RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
+    // Runs the tool step on the picture as one action (PictureEdit): one pass
+    // of the runner in variant, one step of the history named name; the
+    // step's row work is the batch program's too. False when memory ran out
+    // (the message was shown, the part done is the step).
+    bool RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
     static QFont ButtonFont();
 
     PageContext m_context;
