@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ErrorReport.h"
+#include "ImageArea.h"
 #include "ImageZoom.h"
 #include "PassRunner.h"
 #include "PictureDialogs.h"
@@ -252,8 +253,8 @@ void TMainForm::BuildToolBar()
 // others.
 void TMainForm::BuildPages()
 {
-    const PageContext context{this,  *m_document, *m_runner,       *m_chooser,
-                              image, border,      image_scrollbox, *m_folder};
+    auto* area = new ImageArea(image, border, image_scrollbox, this);
+    const PageContext context{this, *m_document, *m_runner, *m_chooser, *area, *m_folder};
     m_analyzer = new AnalyzerPage(context, pnl_multi);
     auto* changer = new ColorChangerPage(context, pnl_multi);
     auto* antiLine = new AntiLinePage(context, pnl_multi);

@@ -48,8 +48,7 @@ std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
     });
 }
 
-std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount,
-                                 const ToolRowWork& work)
+std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work)
 {
     return RunBatches(variant, rowCount, work);
 }

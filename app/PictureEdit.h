@@ -44,7 +44,7 @@ private:
     PictureDocument& m_document;
     PassRunner& m_runner;
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
-    bool m_reported = false;        // the batch's rows were reported while it ran
+    bool m_reported = false;       // the batch's rows were reported while it ran
 };
 
 // Runs one action of the window; a failed allocation inside it (its edit

@@ -6,7 +6,6 @@
 #include "tools/AntiLine.h"
 #include "tools/AntiLineAuto.h"
 #include "tools/ToolStep.h"
-#include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"

@@ -8,13 +8,12 @@
 #include <QString>
 #include <functional>
 
-class BitmapView;
 class ColorSwatch;
 class DockPanel;
+class ImageArea;
 class PassRunner;
 class PictureDocument;
 class PictureFolder;
-class QScrollArea;
 class QFont;
 class QWidget;
 class SettingsStore;
@@ -23,16 +22,15 @@ struct PassVariant;
 struct StoredOption;
 
 // What the window shell hands every tool page: the picture, the pass runner,
-// the colour chooser behind the swatches and the two views of the image area.
+// the colour chooser behind the swatches, what a page may do with the image
+// area, and the window its dialogs belong to.
 struct PageContext
 {
     QWidget* window;
     PictureDocument& document;
     PassRunner& runner;
     SwatchChooser& chooser;
-    BitmapView* image;      // the picture
-    BitmapView* border;     // the frame view around it
-    QScrollArea* scrollbox; // the image area the frame view scrolls in
+    ImageArea& area;
     // Where the picture dialogs open.
     const PictureFolder& folder;
 };
