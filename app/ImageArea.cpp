@@ -4,13 +4,13 @@
 
 #include <QScrollArea>
 
-ImageArea::ImageArea(BitmapView* image, BitmapView* border, QScrollArea* scrollbox,
-                     QObject* parent)
+ImageArea::ImageArea(BitmapView* image, BitmapView* border, QScrollArea* scrollbox, QObject* parent)
     : QObject(parent), m_image(image), m_border(border), m_scrollbox(scrollbox)
 {
     for (BitmapView* view : {image, border}) {
-        connect(view, &BitmapView::mouseDown, this,
-                [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { emit pressed(x, y); });
+        connect(
+            view, &BitmapView::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { emit pressed(x, y); });
         connect(view, &BitmapView::mouseMove, this,
                 [this](Qt::KeyboardModifiers, int x, int y) { emit moved(x, y); });
         connect(view, &BitmapView::mouseEnter, this, &ImageArea::entered);
@@ -38,8 +38,7 @@ void ImageArea::ScrollToPixel(int x, int y)
 {
     const QPoint centre = m_image->pos() + ViewRectOf(x, y).center();
     const QSize viewport = m_scrollbox->viewport()->size();
-    m_scrollbox->ensureVisible(centre.x(), centre.y(), viewport.width() / 4,
-                               viewport.height() / 4);
+    m_scrollbox->ensureVisible(centre.x(), centre.y(), viewport.width() / 4, viewport.height() / 4);
 }
 
 QWidget* ImageArea::Overlay() const
