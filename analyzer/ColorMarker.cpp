@@ -61,10 +61,33 @@ PIXEL_ROW_KERNEL std::uint32_t MarkPixels(const TColor32* __restrict source,
 
 } // namespace
 
+Marking MarkingOf(TColor target, TColor32 mark)
+{
+    return {TargetRgb(target), mark};
+}
+
+// The marking kernel with its hits going to a small buffer of its own, in
+// pieces, so the view draws exactly the pixels a marking pass writes.
+void MarkedPixels(const TColor32* source, TColor32* target, int count, const Marking& marking)
+{
+    constexpr int kPiece = 256;
+    std::uint32_t hits[kPiece];
+    for (int x = 0; x < count; x += kPiece) {
+        const int n = std::min(kPiece, count - x);
+        std::fill(hits, hits + n, 0u);
+        MarkPixels(source + x, target + x, hits, n, marking.targetRgb, marking.mark);
+    }
+}
+
 ColorMarker::ColorMarker(const TBitmap32& unmarked, TBitmap32& working, TBitmap32& frame,
                          TColor target, TColor32 mark, TColor32 tick)
-    : m_unmarked(unmarked), m_working(working), m_frame(frame), m_targetRgb(TargetRgb(target)),
+    : m_unmarked(unmarked), m_working(&working), m_frame(frame), m_targetRgb(TargetRgb(target)),
       m_mark(mark), m_tick(tick), m_height(working.Height())
+{}
+
+ColorMarker::ColorMarker(const TBitmap32& picture, TBitmap32& frame, TColor target, TColor32 tick)
+    : m_unmarked(picture), m_working(nullptr), m_row(std::size_t(picture.Width())), m_frame(frame),
+      m_targetRgb(TargetRgb(target)), m_mark(0), m_tick(tick), m_height(picture.Height())
 {}
 
 void ColorMarker::Begin()
@@ -75,12 +98,13 @@ void ColorMarker::Begin()
 void ColorMarker::MarkRows(int yBegin, int yEnd)
 {
     yBegin = std::max(yBegin, 0);
-    yEnd = std::min({yEnd, m_height, m_working.Height()});
+    const TBitmap32& shape = m_working ? *m_working : m_unmarked;
+    yEnd = std::min({yEnd, m_height, shape.Height()});
     if (yBegin >= yEnd)
         return;
-    m_columnHit.assign(std::size_t(m_working.Width()), 0);
+    m_columnHit.assign(std::size_t(shape.Width()), 0);
     for (int y = yBegin; y < yEnd; ++y) {
-        if (m_unmarked.Width() == m_working.Width() && y < m_unmarked.Height())
+        if (m_unmarked.Width() == shape.Width() && y < m_unmarked.Height())
             MarkRow(y);
         else
             MarkRowSlowly(y);
@@ -90,9 +114,10 @@ void ColorMarker::MarkRows(int yBegin, int yEnd)
 
 void ColorMarker::MarkRow(int y)
 {
-    const int width = m_working.Width();
-    const std::uint32_t rowHit = MarkPixels(m_unmarked.ScanLine(y), m_working.ScanLine(y),
-                                            m_columnHit.data(), width, m_targetRgb, m_mark);
+    const int width = m_unmarked.Width();
+    TColor32* target = m_working ? m_working->ScanLine(y) : m_row.data();
+    const std::uint32_t rowHit =
+        MarkPixels(m_unmarked.ScanLine(y), target, m_columnHit.data(), width, m_targetRgb, m_mark);
     if (rowHit) {
         m_frame.SetPixelS(0, y + kFrameWidth, m_tick);
         m_frame.SetPixelS(width + 2 * kFrameWidth - 1, y + kFrameWidth, m_tick);
@@ -103,12 +128,12 @@ void ColorMarker::MarkRow(int y)
 // pixels outside the copy count as $00000000 (black).
 void ColorMarker::MarkRowSlowly(int y)
 {
-    const int width = m_working.Width();
+    const int width = m_working->Width();
     bool rowHit = false;
     for (int x = 0; x < width; ++x) {
         const TColor32 p = m_unmarked.PixelS(x, y);
         const bool hit = (p & kRgbMask) == m_targetRgb;
-        m_working.SetPixelS(x, y, hit ? m_mark : GreyPixel(p));
+        m_working->SetPixelS(x, y, hit ? m_mark : GreyPixel(p));
         m_columnHit[std::size_t(x)] |= std::uint32_t(hit);
         rowHit = rowHit || hit;
     }

@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+// How a marking shows a picture: pixels of the target colour (alpha ignored)
+// as mark, every other pixel as its grey with alpha 0. The view draws it over
+// the picture, which never holds marked pixels.
+struct Marking
+{
+    std::uint32_t targetRgb = 0xFFFFFFFF; // no pixel has it: nothing marked
+    TColor32 mark = 0;
+};
+Marking MarkingOf(TColor target, TColor32 mark);
+// count pixels of source as the marking shows them, into target (no overlap).
+void MarkedPixels(const TColor32* source, TColor32* target, int count, const Marking& marking);
+
 // The pixel work of MarkColor. Reads the unmarked copy, writes the marked
 // picture into the working image and the ticks into the frame bitmap:
 // pixels of the target colour (alpha ignored) become mark; every other pixel
@@ -22,6 +34,8 @@ public:
     // The bitmaps must outlive the marker. H is the working image's height now.
     ColorMarker(const TBitmap32& unmarked, TBitmap32& working, TBitmap32& frame, TColor target,
                 TColor32 mark, TColor32 tick);
+    // Only the ticks, for a marking the view draws: picture stays as it is.
+    ColorMarker(const TBitmap32& picture, TBitmap32& frame, TColor target, TColor32 tick);
 
     void Begin();
     void MarkRows(int yBegin, int yEnd);
@@ -33,7 +47,8 @@ private:
     void PutColumnTicks();
 
     const TBitmap32& m_unmarked;
-    TBitmap32& m_working;
+    TBitmap32* m_working; // null: the marked rows go to m_row and are dropped
+    std::vector<TColor32> m_row;
     TBitmap32& m_frame;
     std::uint32_t m_targetRgb;
     TColor32 m_mark;

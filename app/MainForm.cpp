@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ErrorReport.h"
+#include "ImageArea.h"
 #include "ImageZoom.h"
 #include "JpegQuestion.h"
 #include "PassRunner.h"
@@ -253,8 +254,8 @@ void TMainForm::BuildToolBar()
 // others.
 void TMainForm::BuildPages()
 {
-    const PageContext context{this,  *m_document, *m_runner,       *m_chooser,
-                              image, border,      image_scrollbox, *m_folder};
+    auto* area = new ImageArea(image, border, image_scrollbox, this);
+    const PageContext context{this, *m_document, *m_runner, *m_chooser, *area, *m_folder};
     m_analyzer = new AnalyzerPage(context, pnl_multi);
     auto* changer = new ColorChangerPage(context, pnl_multi);
     auto* antiLine = new AntiLinePage(context, pnl_multi);
@@ -334,15 +335,18 @@ void TMainForm::ToolsClick(QPushButton* Sender)
 }
 
 // A main window has no default and no cancel button: the keys a focused
-// control ignores arrive here. Esc is "Beenden" (or stops a reading); Enter
+// control ignores arrive here. Esc is "Beenden", or stops what runs: a
+// reading, or an action's pass, whose part done stays one step; Enter
 // presses the focused button, or "Bild öffnen" when no button has the focus.
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // While a picture is read, Esc stops the reading only.
+        // While a picture is read or an action runs, Esc stops it only.
         if (m_runner->InBackground())
             m_runner->StopBackground();
+        else if (m_runner->ActionRunning())
+            m_runner->StopPass();
         else
             btn_exit->click();
         return;
@@ -388,7 +392,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormClose()
 {
-    m_document->ReleaseUnmarked();
     SaveSettings();
     emit formClosed();
 }
@@ -498,7 +501,7 @@ bool TMainForm::SaveThroughDialog()
         ShowErrorReport(this, PictureMessages::CannotWriteFormat(QFileInfo(path).suffix()));
         path = m_folder->ExecSave(dlg_save, path);
     }
-    if (path.isEmpty() || !MaySaveAsJpeg(this, m_document->SavedPicture(), path))
+    if (path.isEmpty() || !MaySaveAsJpeg(this, m_document->Bitmap(), path))
         return false;
     const bool saved = ReportingErrors(this, [&] { m_document->Save(path); });
     ShowTitle();

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView* border,
                        QScrollArea* scrollbox, QObject* parent)
@@ -52,30 +53,49 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
                          const PassSteps& steps)
 {
     using Lock = PassVariant::Lock;
+    const bool locks = variant.lock != Lock::None && !m_actionLock;
+    const PassVariant* outer = std::exchange(m_pass, &variant);
     ++m_passDepth;
-    if (variant.lock == Lock::BeforeMarker)
+    // Whatever leaves the pass, its counts and its marker end with it.
+    struct Ending
+    {
+        PassRunner& runner;
+        const PassVariant& variant;
+        const PassVariant* outer;
+        bool locks;
+        bool done = false;
+        ~Ending()
+        {
+            if (done)
+                return;
+            runner.m_pass = outer;
+            --runner.m_passDepth;
+            runner.m_marker->hide();
+            runner.m_image->update();
+            if (locks)
+                runner.SetControlsEnabled(true);
+        }
+    } ending{*this, variant, outer, locks};
+
+    if (locks && variant.lock == Lock::BeforeMarker)
         SetControlsEnabled(false);
     StartMarker(variant);
     if (steps.afterStart)
         steps.afterStart();
-    if (variant.lock == Lock::AfterMarker)
+    if (locks && variant.lock == Lock::AfterMarker)
         SetControlsEnabled(false);
 
     for (int y = 0; y < rowCount;) {
-        if (variant.stopChecks && m_terminated)
+        if (variant.stopChecks && StopRequested())
             break;
         const int first = y;
         const int end = variant.refreshPoints ? BatchEnd(first, rowCount) : rowCount;
         PlaceMarker(variant, end - 1); // only seen at the next paint
         work(first, end);
         y = end;
-        const int last = end - 1;
         const Progress progress = CurrentProgress();
-        if (variant.refreshPoints && progress.shown && last % progress.rate == 0) {
-            RepaintRows(variant.views, first, end);
-            emit refreshPoint(last);
-            QApplication::processEvents();
-        }
+        if (variant.refreshPoints && progress.shown && (end - 1) % progress.rate == 0)
+            RefreshPoint(first, end);
     }
 
     RepaintViews(variant.views);
@@ -87,11 +107,35 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     }
     if (steps.beforeUnlock)
         steps.beforeUnlock();
+    ending.done = true;
+    m_pass = outer;
     --m_passDepth;
-    if (variant.lock != Lock::None)
+    if (locks)
         SetControlsEnabled(true);
     else
         ReportIdle();
+}
+
+void PassRunner::RefreshPoint(int firstRow, int endRow)
+{
+    if (m_pass)
+        RepaintRows(m_pass->views, firstRow, endRow);
+    emit refreshPoint(endRow - 1);
+    QApplication::processEvents();
+}
+
+void PassRunner::HoldLock()
+{
+    m_stopRequested = false;
+    SetControlsEnabled(false);
+    m_actionLock = true;
+}
+
+void PassRunner::ReleaseLock()
+{
+    m_actionLock = false;
+    m_stopRequested = false;
+    SetControlsEnabled(true);
 }
 
 // Below this a reading has no marker: a picture that opens at once should
@@ -160,20 +204,6 @@ void PassRunner::FollowBackground(double done, int viewHeight)
     const int row = int(std::clamp(done, 0.0, 1.0) * (viewHeight - 1));
     m_marker->move(0, row - m_marker->height() / 2);
     m_marker->show();
-}
-
-void PassRunner::RunToolPass(const QString& step, const PassVariant& variant, int rowCount,
-                             const ToolRowWork& work)
-{
-    m_document.BeginBatchedStep(step);
-    RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
-        m_document.BatchStarts(yEnd);
-        const std::size_t written = work(yBegin, yEnd);
-        m_document.BatchEnded(yEnd);
-        if (written > 0)
-            m_document.RowsWritten(yBegin, yEnd - 1);
-    });
-    m_document.EndStep();
 }
 
 // The first row after the next refresh point at or after row, or the end.

@@ -15,6 +15,8 @@ class RectangleShape;
 // The control lock and the progress protocol every long operation runs:
 // lock, marker, refresh points every ActRate rows, stop checks and end steps
 // as the operation's variant says. The operation supplies only its row work.
+// An action that changes the picture runs its pass inside a PictureEdit,
+// which holds the lock for the whole action.
 class PassRunner : public QObject
 {
     Q_OBJECT
@@ -41,8 +43,15 @@ public:
     // untouched, so the window can always close.
     void SetControlsEnabled(bool enabled);
 
+    // Leaves the counts right when work throws: the pass ends, the marker
+    // hides, and a lock it took is released.
     void RunPass(const PassVariant& variant, int rowCount, const RowWork& work,
                  const PassSteps& steps = {});
+    // The one refresh point of a pass: rows [firstRow, endRow) of the
+    // running pass's views are repainted, refreshPoint(endRow - 1) is
+    // emitted, then messages are processed. RunPass makes one every ActRate
+    // rows; a step that runs whole passes of its own makes one after each.
+    void RefreshPoint(int firstRow, int endRow);
     // Runs work on a thread of its own under the lock while the window stays
     // responsive. After a moment the marker shows and follows done() (0 to 1)
     // down the picture; Esc (StopBackground) and a close ask the work to stop
@@ -52,10 +61,10 @@ public:
     bool InBackground() const { return bool(m_stopBackground); }
     void StopBackground();
 
-    // A pass of an image tool: any pixel written makes the census stale and
-    // the picture changed, and the pass one step of the history, named step.
-    void RunToolPass(const QString& step, const PassVariant& variant, int rowCount,
-                     const ToolRowWork& work);
+    // The lock of one action (PictureEdit): held from its start to its end,
+    // passes inside it neither take nor release it themselves.
+    void HoldLock();
+    void ReleaseLock();
 
     // Set once the window was asked to close; a running pass stops at its
     // next check. A close that was called off clears it again.
@@ -66,6 +75,12 @@ public:
         StopBackground();
     }
     void CallOffTermination() { m_terminated = false; }
+    // Esc during an action's pass: the pass stops at its next check, the
+    // window stays. The next action starts afresh.
+    void StopPass() { m_stopRequested = true; }
+    bool StopRequested() const { return m_terminated || m_stopRequested; }
+    // An action holds the lock (its edit is open).
+    bool ActionRunning() const { return m_actionLock; }
 
     // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }
@@ -110,6 +125,9 @@ private:
     QList<QWidget*> m_lockableWithPicture;
     bool m_terminated = false;
     bool m_locked = false;
+    bool m_actionLock = false;
+    bool m_stopRequested = false;
+    const PassVariant* m_pass = nullptr; // the running pass's variant
     int m_passDepth = 0;
     int m_markerTop = 0;                    // where the marker belongs, also while out of sight
     std::function<void()> m_stopBackground; // set while work runs in the background

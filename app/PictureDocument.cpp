@@ -4,9 +4,9 @@
 #include "core/PictureMessages.h"
 #include "core/PixelKernels.h"
 
-PictureDocument::PictureDocument(QObject* parent)
-    : QObject(parent), m_unmarked(std::make_unique<TBitmap32>())
-{}
+#include <utility>
+
+PictureDocument::PictureDocument(QObject* parent) : QObject(parent) {}
 
 PictureDocument::~PictureDocument() = default;
 
@@ -28,9 +28,8 @@ TBitmap32 Allocated(int width, int height)
 
 } // namespace
 
-// Everything the new picture needs (its frame, and its unmarked copy when
-// one is kept) is had before the old picture goes, so a picture too big to
-// show fails with the old one whole and shown.
+// Everything the new picture needs (its frame) is had before the old picture goes, so a picture too
+// big to show fails with the old one whole and shown.
 void PictureDocument::Open(const QString& path)
 {
     TBitmap32 picture;
@@ -41,21 +40,14 @@ void PictureDocument::Open(const QString& path)
 void PictureDocument::Replace(TBitmap32&& picture, const QString& path)
 {
     const int width = picture.Width(), height = picture.Height();
-    const bool keepsCopy = m_unmarked && !m_unmarked->Empty();
-    const auto pixels = [](std::uint64_t w, std::uint64_t h) { return 4 * w * h; };
-    RequireMemory(pixels(width + 2 * kFrameWidth, height + 2 * kFrameWidth) +
-                  (keepsCopy ? pixels(width, height) : 0));
+    RequireMemory(4 * std::uint64_t(width + 2 * kFrameWidth) * (height + 2 * kFrameWidth));
     TBitmap32 frame = Allocated(width + 2 * kFrameWidth, height + 2 * kFrameWidth);
     frame.Clear();
-    TBitmap32 unmarked = keepsCopy ? Allocated(width, height) : TBitmap32();
 
     picture.SetOuterColor(m_bitmap.OuterColor());
     m_bitmap.swap(picture);
     m_frame.swap(frame);
-    if (keepsCopy)
-        m_unmarked->swap(unmarked);
     m_path = path;
-    m_marked = false;
     m_censusStale = true;
     m_loaded = true;
     m_history.Clear();
@@ -67,7 +59,7 @@ void PictureDocument::Replace(TBitmap32&& picture, const QString& path)
 
 void PictureDocument::Save(const QString& path)
 {
-    SavePicture(SavedPicture(), path);
+    SavePicture(m_bitmap, path);
     m_path = path;
     m_savedState = m_history.State();
     SetModified(false);
@@ -76,7 +68,7 @@ void PictureDocument::Save(const QString& path)
 void PictureDocument::RowsWritten(int first, int last)
 {
     m_censusStale = true;
-    if (m_stepDepth > 0) {
+    if (m_inStep) {
         m_stepWrote = true;
     } else if (m_history.StepCount() > 0) {
         m_history.Clear();
@@ -86,47 +78,79 @@ void PictureDocument::RowsWritten(int first, int last)
     emit rowsChanged(first, last);
 }
 
-void PictureDocument::BeginStep(const QString& name, std::optional<TColor32> onlyColour)
+void PictureDocument::BeginStep(const QString& name, StepWrites writes)
 {
-    if (m_stepDepth++ > 0)
-        return;
+    Q_ASSERT(!m_inStep);
+    m_inStep = true;
     m_stepName = name;
+    m_stepWrites = writes;
     m_stepWrote = false;
-    if (onlyColour)
-        m_history.BeginOnly(m_bitmap, *onlyColour);
-    else
-        m_history.Begin(m_bitmap);
+    switch (writes.kind) {
+    case StepWrites::Kind::Rows:
+        m_history.BeginByRows(m_bitmap);
+        break;
+    case StepWrites::Kind::OnlyColour:
+        m_history.BeginOnly(m_bitmap, writes.colour);
+        break;
+    case StepWrites::Kind::NamedPixels:
+        m_history.BeginLogged(m_bitmap, writes.colour);
+        break;
+    }
+#ifndef NDEBUG
+    if (writes.kind != StepWrites::Kind::Rows)
+        m_beforeStep.Assign(m_bitmap);
+#endif
 }
 
-void PictureDocument::BeginLoggedStep(const QString& name, TColor32 colour)
+void PictureDocument::BatchStarts(int yEnd)
 {
-    if (m_stepDepth++ > 0)
-        return;
-    m_stepName = name;
-    m_stepWrote = false;
-    m_history.BeginLogged(m_bitmap, colour);
+    if (m_stepWrites.kind == StepWrites::Kind::Rows)
+        m_history.BeforeRows(m_bitmap, yEnd);
 }
 
-void PictureDocument::BeginBatchedStep(const QString& name)
+void PictureDocument::BatchEnded(int yEnd)
 {
-    if (m_stepDepth++ > 0)
-        return;
-    m_stepName = name;
-    m_stepWrote = false;
-    m_history.BeginByRows(m_bitmap);
+    if (m_stepWrites.kind == StepWrites::Kind::Rows)
+        m_history.AfterRows(m_bitmap, yEnd);
 }
 
-void PictureDocument::EndStep()
+// Packing the step may want memory: without it the history is emptied, as
+// when a recording cannot be had, and the action still ends.
+void PictureDocument::EndStep() noexcept
 {
-    if (--m_stepDepth > 0)
+    if (!std::exchange(m_inStep, false))
         return;
+#ifndef NDEBUG
+    CheckOnlyColourChanged();
+    m_beforeStep.SetSize(0, 0);
+#endif
     if (!m_stepWrote) {
         m_history.Abandon();
         return;
     }
-    m_history.End(m_bitmap, m_stepName); // without a recording, the history was emptied
+    try {
+        m_history.End(m_bitmap, m_stepName); // without a recording, the history was emptied
+    } catch (const std::bad_alloc&) {
+        m_history.Clear();
+    }
     emit historyChanged();
 }
+
+#ifndef NDEBUG
+void PictureDocument::CheckOnlyColourChanged() const
+{
+    if (m_beforeStep.Empty())
+        return;
+    const TColor32 colour = m_stepWrites.colour;
+    for (int y = 0; y < m_bitmap.Height(); ++y) {
+        const TColor32* before = m_beforeStep.ScanLine(y);
+        const TColor32* after = m_bitmap.ScanLine(y);
+        for (int x = 0; x < m_bitmap.Width(); ++x)
+            Q_ASSERT_X(before[x] == colour || before[x] == after[x], "EndStep",
+                       "a step wrote a pixel that was not of the colour it declared");
+    }
+}
+#endif
 
 void PictureDocument::Undo()
 {
@@ -144,35 +168,12 @@ void PictureDocument::Redo()
     HistoryMoved();
 }
 
-// A kept unmarked copy follows the picture, as entering the analyser would.
 void PictureDocument::HistoryMoved()
 {
-    if (m_unmarked && !m_unmarked->Empty())
-        m_unmarked->Assign(m_bitmap);
-    m_marked = false;
     m_censusStale = true;
     SetModified(m_history.State() != m_savedState);
     emit rowsChanged(0, m_bitmap.Height() - 1);
     emit historyChanged();
-}
-
-void PictureDocument::KeepUnmarkedCopy()
-{
-    if (m_unmarked)
-        m_unmarked->Assign(m_bitmap);
-}
-
-void PictureDocument::DropUnmarkedCopy()
-{
-    if (m_unmarked)
-        m_unmarked->SetSize(0, 0);
-}
-
-void PictureDocument::RestoreUnmarked()
-{
-    if (m_unmarked)
-        m_bitmap.Assign(*m_unmarked);
-    m_marked = false;
 }
 
 void PictureDocument::SetModified(bool modified)

@@ -3,6 +3,7 @@
 #include "PictureHistory.h"
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
+#include "tools/ToolStep.h"
 
 #include <QObject>
 #include <QString>
@@ -10,9 +11,10 @@
 #include <optional>
 
 // The picture being worked on, apart from any widget: the working bitmap the
-// tools write, the unmarked copy the analyser marks from, the frame around
-// the picture where marking puts its ticks, and what the window needs to
-// know about them (loaded, census stale, changed since opened or saved).
+// tools write, the frame around the picture where a marking puts its ticks,
+// and what the window needs to know about them (loaded, census stale, changed
+// since opened or saved). A marking is the view's business: the picture never
+// holds marked pixels.
 class PictureDocument : public QObject
 {
     Q_OBJECT
@@ -36,45 +38,36 @@ public:
 
     // Reads path into the working bitmap. On failure the previous picture
     // stays as it was and the error (a PictureError; PictureTooBig when the
-    // picture or what it needs does not fit) is raised. A kept unmarked copy
-    // gets the new picture's size; KeepUnmarkedCopy fills it.
+    // picture or what it needs does not fit) is raised.
     void Open(const QString& path);
     // Open with a picture read elsewhere (on a reading thread): takes it over
     // as Open would, the same failures included.
     void Replace(TBitmap32&& picture, const QString& path);
     // Raises the writer's error; an existing file then stays untouched.
-    // A marking is a view, never part of the picture: while one is shown,
-    // the unmarked copy is what is written.
     void Save(const QString& path);
-    // What Save writes.
-    const TBitmap32& SavedPicture() const
-    {
-        return m_marked && m_unmarked ? *m_unmarked : m_bitmap;
-    }
 
-    // A pass wrote pixels in rows first .. last. Outside a step the history
-    // no longer fits the picture and is emptied.
+    // A pass wrote pixels in rows first .. last: the picture changed from
+    // the first such report on. Outside a step the history no longer fits
+    // the picture and is emptied.
     void RowsWritten(int first, int last);
 
     // Everything written between BeginStep and EndStep is one step of the
-    // history, named name; a step that wrote nothing adds none. Steps may
-    // nest: the outermost one counts. A step that can only change pixels of
-    // one colour names it, and the history keeps only their places.
-    void BeginStep(const QString& name, std::optional<TColor32> onlyColour = {});
-    // A step whose pass reports the pixels it writes (LogWritten), each of
-    // colour before; the history keeps just those.
-    void BeginLoggedStep(const QString& name, TColor32 colour);
+    // history, named name; a step that wrote nothing adds none. How it is
+    // recorded follows from what the step declares it writes (WritesOf):
+    // Rows: each batch's rows are copied just before it (BatchStarts) and
+    // their change taken just after it (BatchEnded); OnlyColour: the places
+    // of that colour's pixels are kept; NamedPixels: the pass names what it
+    // writes (LogWritten). Steps do not nest (PictureEdit opens them).
+    void BeginStep(const QString& name, StepWrites writes);
+    void BatchStarts(int yEnd);
+    void BatchEnded(int yEnd);
     void LogWritten(std::size_t first, const std::uint32_t* offsets, unsigned count)
     {
         m_history.Written(first, offsets, count);
     }
-    void EndStep();
-    // A step of a pass in batches of rows (PassRunner::RunToolPass): the
-    // history copies each batch's rows just before it and takes their
-    // change just after it.
-    void BeginBatchedStep(const QString& name);
-    void BatchStarts(int yEnd) { m_history.BeforeRows(m_bitmap, yEnd); }
-    void BatchEnded(int yEnd) { m_history.AfterRows(m_bitmap, yEnd); }
+    // Ends the step, also one a failure cut short; never throws.
+    void EndStep() noexcept;
+    bool InStep() const { return m_inStep; }
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     QString UndoName() const { return m_history.UndoName(); }
@@ -84,18 +77,6 @@ public:
     void Undo();
     void Redo();
     PictureHistory& History() { return m_history; }
-
-    // The unmarked copy: null once released at the window's end.
-    TBitmap32* Unmarked() { return m_unmarked.get(); }
-    void KeepUnmarkedCopy();
-    // The working bitmap shows a marking (set when one starts).
-    bool Marked() const { return m_marked; }
-    void SetMarked() { m_marked = true; }
-    // Entering the analyser copies the picture again, so a big picture is not
-    // held twice while other pages work on it.
-    void DropUnmarkedCopy();
-    void RestoreUnmarked();
-    void ReleaseUnmarked() { m_unmarked.reset(); }
 
 signals:
     void replaced();
@@ -110,15 +91,20 @@ private:
 
     TBitmap32 m_bitmap;
     TBitmap32 m_frame;
-    std::unique_ptr<TBitmap32> m_unmarked;
     QString m_path;
     bool m_loaded = false;
     bool m_modified = false;
     bool m_censusStale = false;
-    bool m_marked = false;
     PictureHistory m_history;
     std::uint64_t m_savedState = 0; // the history's state when opened or saved
-    int m_stepDepth = 0;
+    bool m_inStep = false;
+    StepWrites m_stepWrites;
     QString m_stepName;
     bool m_stepWrote = false;
+#ifndef NDEBUG
+    // A debug build checks the promise of OnlyColour and NamedPixels steps:
+    // every pixel not of the step's colour before is unchanged after it.
+    TBitmap32 m_beforeStep;
+    void CheckOnlyColourChanged() const;
+#endif
 };

@@ -92,8 +92,8 @@ std::uint64_t RunRecordedBlackWhite(TBitmap32& image)
     return history.Budget();
 }
 
-// The window keeps the working image, the frame bitmap around it (two pixels wider on
-// each side) and, on the analyser page, the unmarked copy.
+// The window keeps the working image and the frame bitmap around it (two pixels wider
+// on each side).
 // Returns the undo history's budget.
 std::uint64_t RunTools(TBitmap32& image, TBitmap32& frame, const QString& bmp)
 {
@@ -103,20 +103,16 @@ std::uint64_t RunTools(TBitmap32& image, TBitmap32& frame, const QString& bmp)
     Step("swap", [&] { SwapColors(image, area, 0xFFFF0000u); });
     Step("one anti-line pass", [&] { AntiLineStep(image, kLineColor, AntiLineDirection::Down); });
     Step("AUTO A", [&] { AutoAntiLine(image, kLineColor, AutoAntiLineMode::A); });
-    {
-        TBitmap32 unmarked;
-        Step("census (copy kept for marking)", [&] {
-            unmarked.Assign(image);
-            ColorCensus census;
-            census.AddRows(image, 0, image.Height());
-        });
-        Step("marking", [&] {
-            ColorMarker marker(unmarked, image, frame, PixelToWinColor(area), 0xFFFF0000u, 0);
-            marker.Begin();
-            marker.MarkRows(0, marker.RowCount());
-        });
-        image.Assign(unmarked);
-    }
+    Step("census", [&] {
+        ColorCensus census;
+        census.AddRows(image, 0, image.Height());
+    });
+    // The view draws the marked pixels; the pass puts only the ticks.
+    Step("marking (its ticks)", [&] {
+        ColorMarker marker(image, frame, PixelToWinColor(area), 0);
+        marker.Begin();
+        marker.MarkRows(0, marker.RowCount());
+    });
     Step("multiply with the BMP file", [&] {
         TBitmap32 second;
         second.LoadFromFile(bmp);

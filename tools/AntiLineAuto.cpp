@@ -60,8 +60,11 @@ AutoAntiLineResult AutoAntiLine(TBitmap32& image, TColor32 lineColor, AutoAntiLi
                 cycleComplete = false;
                 break;
             }
-            result.written += peeler.Pass(direction);
+            const std::size_t written = peeler.Pass(direction);
+            result.written += written;
             ++result.passes;
+            if (written > 0 && hooks.passWrote)
+                hooks.passWrote();
             if (hooks.afterPass)
                 hooks.afterPass();
         }

@@ -11,6 +11,7 @@ struct AntiLineHooks
 {
     std::function<void()> afterPass;     // after every pass: repaint, process messages
     std::function<bool()> stopRequested; // checked before every pass: the application quits
+    std::function<void()> passWrote;     // after a pass that wrote pixels, before afterPass
 };
 
 struct AutoAntiLineResult

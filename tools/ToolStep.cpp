@@ -27,7 +27,18 @@ int StepRowCount(const ToolStep& step, const TBitmap32& image)
     return image.Height();
 }
 
-std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int yEnd)
+StepWrites WritesOf(const ToolStep& step)
+{
+    using Kind = StepWrites::Kind;
+    if (const auto* pass = std::get_if<AntiLinePassStep>(&step))
+        return {Kind::NamedPixels, pass->line}; // only line pixels, and it names them
+    if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&step))
+        return {Kind::OnlyColour, autoRun->line}; // no pixel becomes a line pixel
+    return {};
+}
+
+std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int yEnd,
+                        const StepHooks& hooks)
 {
     return std::visit(
         Overloaded{
@@ -43,8 +54,14 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
             [&](const AntiEscapeStep& s) {
                 return AntiEscapeRows(image, s.line, s.escape, yBegin, yEnd);
             },
-            [&](const AntiLinePassStep& s) { return AntiLineStep(image, s.line, s.direction); },
-            [&](const AutoAntiLineStep& s) { return AutoAntiLine(image, s.line, s.mode).written; },
+            [&](const AntiLinePassStep& s) {
+                return AntiLineStep(image, s.line, s.direction, hooks.written);
+            },
+            [&](const AutoAntiLineStep& s) {
+                const AntiLineHooks autoHooks{hooks.refreshPoint, hooks.stopRequested,
+                                              hooks.passWrote};
+                return AutoAntiLine(image, s.line, s.mode, autoHooks).written;
+            },
             [&](const MultiplyStep& s) { return MultiplyRows(image, *s.second, yBegin, yEnd); },
         },
         step);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AntiLine.h"
 #include "AntiLineAuto.h"
 #include "AntiLineDirection.h"
 #include "core/Bitmap32.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -60,6 +62,32 @@ struct MultiplyStep
 using ToolStep = std::variant<ReplaceColorStep, SwapColorsStep, BlackWhiteStep, AntiEscapeStep,
                               AntiLinePassStep, AutoAntiLineStep, MultiplyStep>;
 
+// What a step's run can change, which decides how an undo history records it
+// cheaply: whole rows (a copy of each batch's rows), only pixels of one colour
+// (their places are kept before the run), or pixels it names as it writes
+// them (WrittenPixels), each of one colour before. A new step declares its
+// kind here and nothing else.
+struct StepWrites
+{
+    enum class Kind { Rows, OnlyColour, NamedPixels };
+    Kind kind = Kind::Rows;
+    TColor32 colour = 0; // OnlyColour, NamedPixels: the colour of every pixel written, before
+};
+StepWrites WritesOf(const ToolStep& step);
+
+// What a window hears while a step runs; the batch program runs without.
+struct StepHooks
+{
+    // A NamedPixels step names the pixels of every row it wrote.
+    WrittenPixels written;
+    // A step that runs pass after pass over the whole picture (AUTO) reports
+    // each pass that wrote pixels, then gives the window its refresh point,
+    // and asks before each pass whether to stop.
+    std::function<void()> passWrote;
+    std::function<void()> refreshPoint;
+    std::function<bool()> stopRequested;
+};
+
 // The rows its row work covers: the picture's height, min(H, H2) for multiply.
 int StepRowCount(const ToolStep& step, const TBitmap32& image);
 
@@ -67,7 +95,8 @@ int StepRowCount(const ToolStep& step, const TBitmap32& image);
 // picture as one call over all rows. An anti-line pass decides every pixel on the
 // picture as it was before the pass, and AUTO runs pass after pass: both always take the
 // whole picture, whatever the range, so they are called once. Returns the pixels written.
-std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int yEnd);
+std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int yEnd,
+                        const StepHooks& hooks = {});
 
 // The whole step on the picture (AUTO without the window's hooks); returns the pixels
 // written.

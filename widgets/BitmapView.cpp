@@ -70,6 +70,59 @@ void BitmapView::SetProminence(Prominence prominence)
     update();
 }
 
+void BitmapView::SetMarking(const Marking& marking)
+{
+    if (m_markedEnd > 0)
+        m_reduced.RowsChanged(0, m_markedEnd - 1);
+    m_marked = true;
+    m_marking = marking;
+    m_markedEnd = 0;
+    m_reduced.SetMarking(marking, 0);
+    m_prominence = {0xFF000000u, 0};
+}
+
+void BitmapView::MarkRowsUpTo(int rowEnd)
+{
+    if (!m_marked || rowEnd <= m_markedEnd)
+        return;
+    m_reduced.RowsChanged(m_markedEnd, rowEnd - 1);
+    m_markedEnd = rowEnd;
+    m_reduced.SetMarking(m_marking, rowEnd);
+}
+
+void BitmapView::ClearMarking()
+{
+    if (m_markedEnd > 0)
+        m_reduced.RowsChanged(0, m_markedEnd - 1);
+    m_marked = false;
+    m_markedEnd = 0;
+    m_reduced.SetMarking({}, 0);
+    m_prominence = {};
+    update();
+}
+
+const TColor32* BitmapView::ShownRow(int y, std::vector<TColor32>& buffer) const
+{
+    const TColor32* row = m_bitmap->ScanLine(y);
+    if (y >= m_markedEnd)
+        return row;
+    buffer.resize(std::size_t(m_bitmap->Width()));
+    MarkedPixels(row, buffer.data(), m_bitmap->Width(), m_marking);
+    return buffer.data();
+}
+
+TBitmap32 BitmapView::ShownPixels() const
+{
+    TBitmap32 shown;
+    shown.Assign(*m_bitmap);
+    std::vector<TColor32> buffer;
+    for (int y = 0; y < std::min(m_markedEnd, shown.Height()); ++y) {
+        const TColor32* row = ShownRow(y, buffer);
+        std::copy(row, row + shown.Width(), shown.ScanLine(y));
+    }
+    return shown;
+}
+
 QPoint BitmapView::PixelAt(QPoint position) const
 {
     return {Columns().PixelAt(position.x()), Rows().PixelAt(position.y())};
@@ -145,8 +198,14 @@ void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
     const int height = rect.height();
     EnsureScratch(rect.size());
     for (int row = 0; row < height; ++row) {
-        CopyOpaque(m_bitmap->ScanLine(rect.top() + row) + rect.left(), LineOf(m_scratch, row),
-                   width);
+        const int y = rect.top() + row;
+        TColor32* line = LineOf(m_scratch, row);
+        if (y < m_markedEnd) {
+            MarkedPixels(m_bitmap->ScanLine(y) + rect.left(), line, width, m_marking);
+            MakeOpaque(line, width);
+        } else {
+            CopyOpaque(m_bitmap->ScanLine(y) + rect.left(), line, width);
+        }
     }
     painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));
 }
@@ -183,7 +242,7 @@ void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
             std::memcpy(line, LineOf(m_scratch, plainLine), std::size_t(width) * sizeof *line);
             continue;
         }
-        GatherOpaque(m_bitmap->ScanLine(source), m_begin.data(), width, line);
+        GatherOpaque(ShownRow(source, m_markLine), m_begin.data(), width, line);
         if (gridRow) {
             ShadeRun(line, scaledBegin, scaledEnd);
         } else {
@@ -231,8 +290,21 @@ void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
     for (int i = 0; i < rect.height(); ++i) {
         const auto [first, end] = BoxAt(rows, rect.top() + i);
         m_rows.clear();
-        for (int row = first / block; row < (end + block - 1) / block; ++row)
-            m_rows.push_back(source.ScanLine(row));
+        const int rowBegin = first / block, rowEnd = (end + block - 1) / block;
+        // Read from the bitmap itself, marked rows are marked on the way.
+        const bool marks = !copy && rowBegin < m_markedEnd;
+        if (marks)
+            m_markRows.resize(std::size_t(rowEnd - rowBegin) * std::size_t(source.Width()));
+        for (int row = rowBegin; row < rowEnd; ++row) {
+            const TColor32* pixels = source.ScanLine(row);
+            if (marks && row < m_markedEnd) {
+                TColor32* marked =
+                    m_markRows.data() + std::size_t(row - rowBegin) * std::size_t(source.Width());
+                MarkedPixels(pixels, marked, source.Width(), m_marking);
+                pixels = marked;
+            }
+            m_rows.push_back(pixels);
+        }
         TColor32* line = LineOf(m_scratch, i);
         const BoxRow boxes{m_rows.data(), int(m_rows.size()), m_begin.data(), m_end.data(), width};
         ReduceBoxes(boxes, prominence, line);

@@ -3,6 +3,7 @@
 #include "PixelReduction.h"
 #include "ReducedPicture.h"
 #include "ViewScale.h"
+#include "analyzer/ColorMarker.h"
 #include "core/Bitmap32.h"
 
 #include <QImage>
@@ -46,6 +47,18 @@ public:
     void SetMargin(int pixels);
     void SetProminence(Prominence prominence);
 
+    // A marking drawn over the bitmap, which itself stays as it is: rows
+    // [0, rowEnd) show it (MarkRowsUpTo, as a marking pass gets there), the
+    // rest the bitmap. Marked pixels keep alpha $FF and the grey ones get 0:
+    // zoomed out, the marked ones win. Repainting stays the caller's business.
+    void SetMarking(const Marking& marking);
+    void MarkRowsUpTo(int rowEnd);
+    void ClearMarking();
+    bool MarkingShown() const { return m_marked; }
+    // The bitmap as the view shows it: the marked rows marked (alpha as the
+    // marking leaves it).
+    TBitmap32 ShownPixels() const;
+
     // The bitmap pixel under a view position, and the view pixels that show
     // a rectangle of bitmap pixels.
     QPoint PixelAt(QPoint position) const;
@@ -76,6 +89,8 @@ private:
     void PaintEnlarged(QPainter& painter, const QRect& rect);
     void PaintReduced(QPainter& painter, const QRect& rect);
     const TBitmap32* ReducedCopy(const QRect& rect);
+    // Row y as shown: the bitmap's own, or its marked pixels in buffer.
+    const TColor32* ShownRow(int y, std::vector<TColor32>& buffer) const;
 
     TBitmap32 m_own;
     TBitmap32* m_bitmap = &m_own;
@@ -86,4 +101,8 @@ private:
     QImage m_scratch; // reused between paints, grows to the largest exposed rect
     std::vector<int> m_begin, m_end, m_grid;
     std::vector<const TColor32*> m_rows;
+    bool m_marked = false;
+    Marking m_marking;
+    int m_markedEnd = 0;
+    std::vector<TColor32> m_markLine, m_markRows;
 };

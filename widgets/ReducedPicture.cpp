@@ -118,6 +118,15 @@ void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Promin
     const TColor32* rows[4];
     for (int k = 0; k < rowCount; ++k)
         rows[k] = below.ScanLine(firstRow + k);
+    if (index == 0 && firstRow < m_markedEnd) {
+        const auto width = std::size_t(below.Width());
+        m_markedRows.resize(4 * width);
+        for (int k = 0; k < rowCount && firstRow + k < m_markedEnd; ++k) {
+            TColor32* marked = m_markedRows.data() + std::size_t(k) * width;
+            MarkedPixels(rows[k], marked, int(width), m_marking);
+            rows[k] = marked;
+        }
+    }
     if (index == 0 && rowCount == 4) {
         ReduceQuarters(rows, below.Width(), prominence, level.pixels.ScanLine(row));
         return;

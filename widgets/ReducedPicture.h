@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PixelReduction.h"
+#include "analyzer/ColorMarker.h"
 #include "core/Bitmap32.h"
 
 #include <cstdint>
@@ -23,6 +24,14 @@ public:
     // Rows first .. last of the picture were written.
     void RowsChanged(int first, int last);
     void AllChanged();
+    // The picture's rows [0, rowEnd) are read as marking shows them (a
+    // marking the view draws); rowEnd 0 reads the picture as it is. Callers
+    // report the rows this changes.
+    void SetMarking(const Marking& marking, int rowEnd)
+    {
+        m_marking = marking;
+        m_markedEnd = rowEnd;
+    }
 
     // The copy reduced by block (one of kReducedBlocks) with its rows
     // [rowBegin, rowEnd) up to date, or null when there is no memory for it.
@@ -47,4 +56,7 @@ private:
     std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
     int m_width = 0;
     int m_height = 0;
+    Marking m_marking;
+    int m_markedEnd = 0;
+    std::vector<TColor32> m_markedRows; // the marked picture rows of one copy row
 };

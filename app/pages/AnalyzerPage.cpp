@@ -6,11 +6,11 @@
 #include "analyzer/ColorTable.h"
 #include "analyzer/CrossPulse.h"
 #include "app/ErrorReport.h"
+#include "app/ImageArea.h"
 #include "app/OptionFields.h"
 #include "app/PassRunner.h"
 #include "app/PictureDialogs.h"
 #include "app/PictureDocument.h"
-#include "widgets/BitmapView.h"
 #include "widgets/ColorListDelegate.h"
 #include "widgets/ColorListView.h"
 #include "widgets/ColorSwatch.h"
@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
 
@@ -46,15 +45,11 @@ AnalyzerPage::AnalyzerPage(const PageContext& context, DockPanel* dock)
     BuildCrosshair();
     BuildMarkingKeys();
 
-    for (BitmapView* view : {context.image, context.border}) {
-        connect(
-            view, &BitmapView::mouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ImageMouseDown(x, y); });
-        connect(view, &BitmapView::mouseMove, this,
-                [this](Qt::KeyboardModifiers, int x, int y) { ImageMouseMove(x, y); });
-        connect(view, &BitmapView::mouseEnter, this, &AnalyzerPage::ImageMouseEnter);
-        connect(view, &BitmapView::mouseLeave, this, &AnalyzerPage::ImageMouseLeave);
-    }
+    ImageArea& area = context.area;
+    connect(&area, &ImageArea::pressed, this, &AnalyzerPage::ImageMouseDown);
+    connect(&area, &ImageArea::moved, this, &AnalyzerPage::ImageMouseMove);
+    connect(&area, &ImageArea::entered, this, &AnalyzerPage::ImageMouseEnter);
+    connect(&area, &ImageArea::left, this, &AnalyzerPage::ImageMouseLeave);
     context.runner.AddLockable({listbox, ColorBorderSelect, ColorMarkSelect});
     context.runner.AddLockableWithPicture({btn_farbtabelle});
     connect(&context.runner, &PassRunner::controlsEnabledChanged, this,
@@ -138,32 +133,32 @@ void AnalyzerPage::BuildCrosshair()
     PulsTimer->setInterval(10);
     connect(PulsTimer, &QTimer::timeout, this, &AnalyzerPage::tmr_puls_timer);
 
-    indicator_hor = new IndicatorLine(m_context.image);
+    ImageArea& area = m_context.area;
+    indicator_hor = new IndicatorLine(area.Overlay());
     indicator_hor->setObjectName(QStringLiteral("indicator_hor"));
-    indicator_ver = new IndicatorLine(m_context.image);
+    indicator_ver = new IndicatorLine(area.Overlay());
     indicator_ver->setObjectName(QStringLiteral("indicator_ver"));
     indicator_ver->resize(1, indicator_ver->height());
     indicator_hor->resize(indicator_hor->width(), 1);
     // A press on a line is a press on the picture below it. Moving along one
     // line moves only the other one; the list follows the pointer only on
     // moves that reach the picture itself.
-    BitmapView* image = m_context.image;
     for (IndicatorLine* line : {indicator_hor, indicator_ver})
         connect(line, &IndicatorLine::mouseDown, this,
-                [this, line, image](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                    const QPoint pixel = image->PixelAt(line->pos() + QPoint(x, y));
+                [this, line, &area](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+                    const QPoint pixel = area.PixelAt(line->pos() + QPoint(x, y));
                     ImageMouseDown(pixel.x(), pixel.y());
                 });
     connect(indicator_hor, &IndicatorLine::mouseMove, this,
-            [this, image](Qt::KeyboardModifiers, int x, int) {
-                PlaceCrosshair(image->Columns().PixelAt(indicator_hor->x() + x), m_cross.y());
+            [this, &area](Qt::KeyboardModifiers, int x, int) {
+                PlaceCrosshair(area.PixelAt({indicator_hor->x() + x, 0}).x(), m_cross.y());
             });
     connect(indicator_ver, &IndicatorLine::mouseMove, this,
-            [this, image](Qt::KeyboardModifiers, int, int y) {
-                PlaceCrosshair(m_cross.x(), image->Rows().PixelAt(indicator_ver->y() + y));
+            [this, &area](Qt::KeyboardModifiers, int, int y) {
+                PlaceCrosshair(m_cross.x(), area.PixelAt({0, indicator_ver->y() + y}).y());
             });
     // A new zoom keeps the crosshair on its pixel.
-    connect(image, &BitmapView::scaleChanged, this,
+    connect(&area, &ImageArea::scaleChanged, this,
             [this] { PlaceCrosshair(m_cross.x(), m_cross.y()); });
 }
 
@@ -195,9 +190,8 @@ void AnalyzerPage::ControlsEnabledChanged(bool enabled)
 // crosshair stands in for the pointer.
 void AnalyzerPage::Enter()
 {
-    m_context.document.KeepUnmarkedCopy();
     AnalyzeColors();
-    m_context.image->setCursor(Qt::BlankCursor);
+    m_context.area.HidePointer(true);
 }
 
 void AnalyzerPage::RemoveMarking()
@@ -216,10 +210,8 @@ void AnalyzerPage::PictureRestored()
 void AnalyzerPage::Leave()
 {
     RemoveMarking();
-    m_context.image->unsetCursor();
-    m_context.border->Bitmap().Clear();
-    m_context.border->update();
-    m_context.document.DropUnmarkedCopy();
+    m_context.area.HidePointer(false);
+    m_context.area.ClearTicks();
 }
 
 void AnalyzerPage::Arrange()
@@ -228,8 +220,7 @@ void AnalyzerPage::Arrange()
                     Panel()->height() - listbox->y() - pnl_color_bottom->height() - 8);
 }
 
-// Whatever happens to the reading, the picture's own colours stay: a failed
-// read would otherwise copy the marked picture over the unmarked one.
+// A new picture comes unmarked; a failed read keeps the old one, unmarked too.
 void AnalyzerPage::BeforeOpening()
 {
     RemoveMarking();
@@ -238,13 +229,12 @@ void AnalyzerPage::BeforeOpening()
 void AnalyzerPage::PictureReplaced()
 {
     btn_markentf->setEnabled(false);
-    m_context.image->SetProminence({});
+    m_context.area.ClearMarking();
     m_colorList->Clear();
 }
 
 void AnalyzerPage::AfterOpening()
 {
-    m_context.document.KeepUnmarkedCopy();
     AnalyzeColors();
 }
 
@@ -273,29 +263,25 @@ void AnalyzerPage::AnalyzeColors()
     m_context.runner.RunPass(PassVariants::Census, picture.Height(), countRows, steps);
 }
 
-// Callers lock the controls. Every pass starts from the unmarked copy, so a
-// second marking replaces the first completely.
+// Callers lock the controls. The view draws the marking over the picture,
+// row by row as the pass puts the ticks in the frame; a second marking
+// replaces the first completely.
 void AnalyzerPage::MarkColor(TColor target)
 {
     PictureDocument& document = m_context.document;
-    if (!document.Unmarked())
-        return;
-    ColorMarker marker(*document.Unmarked(), document.Bitmap(), m_context.border->Bitmap(), target,
-                       WinColorToPixel(ColorMarkSelect->color()),
+    ImageArea& area = m_context.area;
+    ColorMarker marker(document.Bitmap(), area.Ticks(), target,
                        WinColorToPixel(ColorBorderSelect->color()));
-    document.SetMarked();
     m_markedColor = target;
     m_shownMark.reset();
-    // Marked pixels keep alpha $FF, the grey ones get 0: zoomed out, the marked ones win.
-    BitmapView* image = m_context.image;
-    image->SetProminence({0xFF000000u, 0});
+    area.SetMarking(MarkingOf(target, WinColorToPixel(ColorMarkSelect->color())));
     PassSteps steps;
     steps.afterStart = [&marker] { marker.Begin(); };
     m_context.runner.RunPass(
         PassVariants::Marking, marker.RowCount(),
-        [&marker, image](int yBegin, int yEnd) {
+        [&marker, &area](int yBegin, int yEnd) {
             marker.MarkRows(yBegin, yEnd);
-            image->RowsChanged(yBegin, yEnd - 1);
+            area.MarkRowsUpTo(yEnd);
         },
         steps);
 }
@@ -314,11 +300,8 @@ void AnalyzerPage::btn_markentf_click()
     btn_markentf->setEnabled(false);
     listbox->clearSelection();
     listbox->setCurrentIndex({});
-    m_context.document.RestoreUnmarked();
-    m_context.image->SetProminence({});
-    m_context.image->BitmapResized();
-    m_context.border->Bitmap().Clear();
-    m_context.border->update();
+    m_context.area.ClearMarking();
+    m_context.area.ClearTicks();
 }
 
 void AnalyzerPage::SelectListRow(int row)
@@ -337,37 +320,35 @@ void AnalyzerPage::SelectColorEntry(TColor value)
 
 bool AnalyzerPage::TakesPointer() const
 {
-    return Shown() && m_context.image->isEnabled();
+    return Shown() && m_context.area.Enabled();
 }
 
 // The frame view shares these handlers; its coordinates (pixels of the frame
 // bitmap) are used unchanged, so a position outside the picture reads as black.
 void AnalyzerPage::ImageMouseDown(int x, int y)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !unmarked)
+    if (!TakesPointer())
         return;
-    const TColor picked = PixelToWinColor(unmarked->PixelS(x, y));
+    const TColor picked = PixelToWinColor(m_context.document.Bitmap().PixelS(x, y));
     MarkUnderLock(picked);
     SelectColorEntry(picked);
 }
 
 void AnalyzerPage::ImageMouseMove(int x, int y)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !unmarked)
+    if (!TakesPointer())
         return;
     PlaceCrosshair(x, y);
-    SelectColorEntry(PixelToWinColor(unmarked->PixelS(x, y)));
+    SelectColorEntry(PixelToWinColor(m_context.document.Bitmap().PixelS(x, y)));
 }
 
 void AnalyzerPage::PlaceCrosshair(int x, int y)
 {
     m_cross = QPoint(x, y);
-    const BitmapView* image = m_context.image;
-    const QRect square = image->ViewRectOf(QRect(x, y, 1, 1));
-    indicator_ver->setGeometry(square.left() + square.width() / 2, 0, 1, image->height());
-    indicator_hor->setGeometry(0, square.top() + square.height() / 2, image->width(), 1);
+    const QRect square = m_context.area.ViewRectOf(x, y);
+    const QSize view = m_context.area.ViewSize();
+    indicator_ver->setGeometry(square.left() + square.width() / 2, 0, 1, view.height());
+    indicator_hor->setGeometry(0, square.top() + square.height() / 2, view.width(), 1);
     // The lines stop two screen pixels short of the pixel's square: at any
     // zoom the pixel itself stays in sight, between the four ends.
     constexpr int kOpen = 2;
@@ -401,31 +382,21 @@ void AnalyzerPage::ImageMouseLeave()
 // the crosshair shows where it is until the pointer takes it back.
 void AnalyzerPage::ShowMarkedPixel(bool forward)
 {
-    const TBitmap32* unmarked = m_context.document.Unmarked();
-    if (!TakesPointer() || !btn_markentf->isEnabled() || !unmarked || unmarked->Empty())
+    const TBitmap32& picture = m_context.document.Bitmap();
+    if (!TakesPointer() || !btn_markentf->isEnabled() || picture.Empty())
         return;
     const TColor32 rgb = WinColorToPixel(m_markedColor);
     const std::optional<PixelPlace> place =
-        forward ? NextPlaceOf(*unmarked, rgb, m_shownMark.value_or(PixelPlace{-1, 0}))
+        forward ? NextPlaceOf(picture, rgb, m_shownMark.value_or(PixelPlace{-1, 0}))
                 : PreviousPlaceOf(
-                      *unmarked, rgb,
-                      m_shownMark.value_or(PixelPlace{unmarked->Width(), unmarked->Height() - 1}));
+                      picture, rgb,
+                      m_shownMark.value_or(PixelPlace{picture.Width(), picture.Height() - 1}));
     if (!place)
         return;
     m_shownMark = place;
-    ScrollToPixel(*place);
+    m_context.area.ScrollToPixel(place->x, place->y);
     PlaceCrosshair(place->x, place->y);
     ShowCrosshair(true);
-}
-
-// Scrolls only as far as needed to have the pixel a quarter of the view away from its edges.
-void AnalyzerPage::ScrollToPixel(PixelPlace place)
-{
-    const BitmapView* image = m_context.image;
-    const QPoint centre = image->pos() + image->ViewRectOf(QRect(place.x, place.y, 1, 1)).center();
-    const QSize viewport = m_context.scrollbox->viewport()->size();
-    m_context.scrollbox->ensureVisible(centre.x(), centre.y(), viewport.width() / 4,
-                                       viewport.height() / 4);
 }
 
 void AnalyzerPage::tmr_puls_timer()

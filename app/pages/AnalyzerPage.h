@@ -78,7 +78,6 @@ private:
 
     // "Nächste Markierung" (F3) and back (Shift+F3)
     void ShowMarkedPixel(bool forward);
-    void ScrollToPixel(PixelPlace place);
 
     // The list's menu and the colour table
     void listboxMouseDown(int x, int y);

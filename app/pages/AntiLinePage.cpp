@@ -5,7 +5,7 @@
 #include "app/PictureDocument.h"
 #include "tools/AntiLine.h"
 #include "tools/AntiLineAuto.h"
-#include "widgets/BitmapView.h"
+#include "tools/ToolStep.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
@@ -106,52 +106,20 @@ void AntiLinePage::UpdateLineColorMark(bool done)
 // step after the arrow of its button: "Anti Line ↓" pushes the colours down.
 void AntiLinePage::AntiLinesClicks(AntiLineDirection direction, QChar arrow)
 {
-    PassRunner& runner = m_context.runner;
-    runner.SetControlsEnabled(false);
-    const TColor32 line = LineColor();
-    PictureDocument& document = m_context.document;
-    TBitmap32& bitmap = document.Bitmap();
-    // A pass writes only line pixels and names them: the history keeps
-    // just those.
-    const QString step = QStringLiteral("Anti Line ") + arrow;
-    document.BeginLoggedStep(step, line);
-    const WrittenPixels logged = [&document](std::size_t first, const std::uint32_t* offsets,
-                                             unsigned count) {
-        document.LogWritten(first, offsets, count);
-    };
-    runner.RunToolPass(step, PassVariants::AntiLine, bitmap.Height(),
-                       [&](int, int) { return AntiLineStep(bitmap, line, direction, logged); });
-    document.EndStep();
+    RunStep(QStringLiteral("Anti Line ") + arrow, PassVariants::AntiLine,
+            AntiLinePassStep{direction, LineColor()});
     ShowLineColorMark();
-    runner.SetControlsEnabled(true);
 }
 
-// The loop's counts and checks are the kernel's; after every pass the runner
-// takes the end steps of an anti-line pass (an empty pass runs just those).
+// The loop's counts and checks are the kernel's; the edit gives it a refresh
+// point after every pass. Only a run that leaves no line pixel shows the mark.
 void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
 {
-    PassRunner& runner = m_context.runner;
-    PictureDocument& document = m_context.document;
-    runner.SetControlsEnabled(false);
-    // Every pass writes only line pixels, and none becomes one.
-    document.BeginStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
-                                                   : QStringLiteral("AUTO B"),
-                       LineColor());
-    AntiLineHooks hooks;
-    // Which rows a pass wrote is the kernel's secret: a reduced view reads them all again.
-    BitmapView* image = m_context.image;
-    hooks.afterPass = [&runner, image] {
-        image->RowsChanged(0, image->Bitmap().Height() - 1);
-        runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {});
-    };
-    hooks.stopRequested = [&runner] { return runner.Terminated(); };
-    const AutoAntiLineResult result = AutoAntiLine(document.Bitmap(), LineColor(), mode, hooks);
-    if (result.written > 0)
-        document.RowsWritten(0, document.Bitmap().Height() - 1);
-    document.EndStep();
-    if (result.done)
+    const QString name =
+        mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A") : QStringLiteral("AUTO B");
+    if (RunStep(name, PassVariants::AntiLine, AutoAntiLineStep{mode, LineColor()}) &&
+        !LineColorPresent())
         UpdateLineColorMark(true);
-    runner.SetControlsEnabled(true);
 }
 
 void AntiLinePage::LoadOptions(const SettingsStore& store)

@@ -3,13 +3,13 @@
 #include "app/Options.h"
 #include "app/PassRunner.h"
 #include "app/PictureDocument.h"
+#include "app/PictureEdit.h"
 #include "app/SwatchChooser.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Controls.h"
 #include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
-#include <QMessageBox>
 
 ToolPage::ToolPage(const PageContext& context, DockPanel* dock, const char* name,
                    const char* titleName, const QString& title)
@@ -40,18 +40,12 @@ ColorSwatch* ToolPage::NewSwatch(const StoredOption& option, QRect geometry, con
     return swatch;
 }
 
-void ToolPage::ShowWarning(const QString& text)
+bool ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Farbkorn Studio"), text, QMessageBox::Ok,
-                    m_context.window);
-    box.exec();
-}
-
-void ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
-{
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(name, variant, StepRowCount(step, bitmap),
-                                 [&](int y0, int y1) { return RunStepRows(step, bitmap, y0, y1); });
+    return RunAction(m_context.window, [&] {
+        PictureEdit edit(m_context.document, m_context.runner, name, WritesOf(step));
+        edit.Run(step, variant);
+    });
 }
 
 QFont ToolPage::ButtonFont()

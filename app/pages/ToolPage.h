@@ -8,13 +8,12 @@
 #include <QString>
 #include <functional>
 
-class BitmapView;
 class ColorSwatch;
 class DockPanel;
+class ImageArea;
 class PassRunner;
 class PictureDocument;
 class PictureFolder;
-class QScrollArea;
 class QFont;
 class QWidget;
 class SettingsStore;
@@ -23,16 +22,15 @@ struct PassVariant;
 struct StoredOption;
 
 // What the window shell hands every tool page: the picture, the pass runner,
-// the colour chooser behind the swatches and the two views of the image area.
+// the colour chooser behind the swatches, what a page may do with the image
+// area, and the window its dialogs belong to.
 struct PageContext
 {
     QWidget* window;
     PictureDocument& document;
     PassRunner& runner;
     SwatchChooser& chooser;
-    BitmapView* image;      // the picture
-    BitmapView* border;     // the frame view around it
-    QScrollArea* scrollbox; // the image area the frame view scrolls in
+    ImageArea& area;
     // Where the picture dialogs open.
     const PictureFolder& folder;
 };
@@ -78,10 +76,11 @@ protected:
     // chooser, and after OK chosen runs.
     ColorSwatch* NewSwatch(const StoredOption& option, QRect geometry, const QString& hint,
                            std::function<void()> chosen = {});
-    void ShowWarning(const QString& text);
-    // Runs the tool step on the picture as one pass of the runner, one step of the
-    // history named name; the step's row work is the batch program's too.
-    void RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
+    // Runs the tool step on the picture as one action (PictureEdit): one pass
+    // of the runner in variant, one step of the history named name; the
+    // step's row work is the batch program's too. False when memory ran out
+    // (the message was shown, the part done is the step).
+    bool RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
     static QFont ButtonFont();
 
     PageContext m_context;

@@ -54,9 +54,16 @@ QAction& Item(TMainForm& form, const QString& name, Where where)
     return Control<QAction>(form, name, where);
 }
 
+// The view draws a marking over the document's picture; while one is shown,
+// what it shows is made here, valid until the next call.
 TBitmap32& Image(TMainForm& form, Where where)
 {
-    return View(form, QStringLiteral("image"), where).Bitmap();
+    BitmapView& view = View(form, QStringLiteral("image"), where);
+    if (!view.MarkingShown())
+        return view.Bitmap();
+    static TBitmap32 shown;
+    shown = view.ShownPixels();
+    return shown;
 }
 
 QListView& List(TMainForm& form, Where where)

@@ -117,7 +117,8 @@ BitmapView& View(TMainForm& form, const QString& name, Where where = Where::curr
 ColorSwatch& Swatch(QObject& root, const QString& name, Where where = Where::current());
 QAction& Item(TMainForm& form, const QString& name, Where where = Where::current());
 
-// The picture the window shows ("image").
+// The picture the window shows ("image"): while a marking is shown, the
+// marked pixels the view draws (a copy, until the next call).
 TBitmap32& Image(TMainForm& form, Where where = Where::current());
 // The analyser's colour list ("listbox"), its model for changing entries, the
 // colour count it shows ("lbl_farben_value"), and its selected row (-1: none).

@@ -236,7 +236,7 @@ private slots:
         // QTest takes (0, 0) for the centre, so the press goes to the other red pixel.
         QTest::mouseClick(&View(form, "image"), button, {}, QPoint(7, 3));
 
-        const TBitmap32& image = View(form, "image").Bitmap();
+        const TBitmap32& image = Image(form);
         QCOMPARE(image.PixelS(0, 0), 0xFFFF0000u);
         QCOMPARE(image.PixelS(7, 3), 0xFFFF0000u);
         QCOMPARE(image.PixelS(1, 0), 0x00FFFFFFu);
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!Widget(form, "indicator_hor").isVisible());
 
         Press(form, "btn_markentf");
-        QCOMPARE(Pixels(image), unmarked);
+        QCOMPARE(Pixels(Image(form)), unmarked);
         QCOMPARE(Selected(form), -1);
         for (int y = 0; y < frame.Height(); ++y)
             for (int x = 0; x < frame.Width(); ++x)
@@ -266,7 +266,7 @@ private slots:
         OpenExample(form);
         QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(7, 3));
         QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(5, 5));
-        const TBitmap32& image = View(form, "image").Bitmap();
+        const TBitmap32& image = Image(form);
         QCOMPARE(image.PixelS(5, 5), 0xFFFF0000u);
         QCOMPARE(image.PixelS(0, 0), 0x003C3C3Cu);
         QCOMPARE(image.PixelS(1, 1), 0x00FFFFFFu);
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(saved.pixel(7, 3), kRed);
         QCOMPARE(saved.pixel(1, 1), kWhite);
         QCOMPARE(saved.pixel(5, 5), kBlue);
-        QCOMPARE(View(form, "image").Bitmap().PixelS(1, 1), 0x00FFFFFFu);
+        QCOMPARE(Image(form).PixelS(1, 1), 0x00FFFFFFu);
         QVERIFY(Button(form, "btn_markentf").isEnabled());
     }
 
@@ -305,15 +305,14 @@ private slots:
         QVERIFY(Open(form, broken.fileName(), {Answer(&seen)}));
         QCOMPARE(seen.text, QStringLiteral("Fehler beim Öffnen der Datei!"));
         QVERIFY(!Button(form, "btn_markentf").isEnabled());
-        const TBitmap32& image = View(form, "image").Bitmap();
-        QCOMPARE(image.PixelS(7, 3), 0xFFFF0000u);
-        QCOMPARE(image.PixelS(1, 1), 0xFFFFFFFFu);
+        QCOMPARE(Image(form).PixelS(7, 3), 0xFFFF0000u);
+        QCOMPARE(Image(form).PixelS(1, 1), 0xFFFFFFFFu);
         QCOMPARE(form.ColorList().Count(), 3);
 
         // A later marking still finds the colours.
         QTest::mouseClick(&View(form, "image"), Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(image.PixelS(5, 5), 0xFFFF0000u);
-        QCOMPARE(image.PixelS(7, 3), 0x003C3C3Cu);
+        QCOMPARE(Image(form).PixelS(5, 5), 0xFFFF0000u);
+        QCOMPARE(Image(form).PixelS(7, 3), 0x003C3C3Cu);
 
         const QString table = Path("after-failure.txt");
         Press(form, "btn_farbtabelle", {ChooseFile(table)});
@@ -359,8 +358,8 @@ private slots:
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clRed)); // lines select nothing
 
         QTest::mousePress(&ver, Qt::RightButton, {}, QPoint(0, 5)); // image pixel (4, 5)
-        QCOMPARE(View(form, "image").Bitmap().PixelS(4, 5), 0xFFFF0000u);
-        QCOMPARE(View(form, "image").Bitmap().PixelS(7, 3), 0x003C3C3Cu);
+        QCOMPARE(Image(form).PixelS(4, 5), 0xFFFF0000u);
+        QCOMPARE(Image(form).PixelS(7, 3), 0x003C3C3Cu);
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clWhite));
     }
 
@@ -462,8 +461,8 @@ private slots:
         OpenExample(form);
         Select(form, form.ColorList().RowOfValue(clBlue));
         Item(form, "Markcolor1").trigger();
-        QCOMPARE(View(form, "image").Bitmap().PixelS(5, 5), 0xFFFF0000u);
-        QCOMPARE(View(form, "image").Bitmap().PixelS(0, 0), 0x003C3C3Cu);
+        QCOMPARE(Image(form).PixelS(5, 5), 0xFFFF0000u);
+        QCOMPARE(Image(form).PixelS(0, 0), 0x003C3C3Cu);
         QVERIFY(Button(form, "btn_markentf").isEnabled());
         QCOMPARE(Selected(form), form.ColorList().RowOfValue(clBlue));
     }

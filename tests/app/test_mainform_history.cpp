@@ -4,6 +4,8 @@
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "app/PictureDocument.h"
+#include "app/PictureEdit.h"
+#include "tools/BlackWhite.h"
 #include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 
@@ -12,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -369,6 +372,82 @@ private slots:
         QVERIFY(Press(form, "btn_undo"));
         QVERIFY(PixelsOf(Image(form)) == opened);
         QVERIFY(!form.Document().Modified());
+    }
+
+    // Esc during a pass stops it and nothing else: the window stays, nothing
+    // is asked, and the part done is one step that undo takes back whole.
+    void escStopsThePassAndKeepsTheWindow()
+    {
+        TMainForm form;
+        form.show();
+        QSignalSpy closed(&form, &TMainForm::formClosed);
+        QVERIFY(Open(form, Grey(400)));
+        const std::vector<TColor32> opened = PixelsOf(Image(form));
+        QVERIFY(ShowPage(form, "BtnToolSW"));
+        Control<QSpinBox>(form, "ActRate").setValue(10);
+        int lastRow = -1;
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
+            lastRow = row;
+            if (row == 10)
+                QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        ModalDriver driver({});
+        QVERIFY(Press(form, "MakeSW"));
+        Passes(form).disconnect(this);
+        QCOMPARE(lastRow, 10);
+        QCOMPARE(driver.unexpected(), 0);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(form.isVisible());
+        QCOMPARE(Image(form).PixelS(0, 0), 0xFF000000u);
+        QCOMPARE(Image(form).PixelS(0, 399), 0xFF202020u); // stopped part-way
+        QCOMPARE(form.Document().History().StepCount(), std::size_t(1));
+        QVERIFY(Widget(form, "MakeSW").isEnabled());
+        QVERIFY(Press(form, "btn_undo"));
+        QVERIFY(PixelsOf(Image(form)) == opened);
+        // The next pass runs to its end.
+        QVERIFY(Press(form, "MakeSW"));
+        QCOMPARE(Image(form).PixelS(0, 399), 0xFF000000u);
+    }
+
+    // Memory running out inside an action: the message, the part done as
+    // one step, the controls unlocked, and the next action a step of its own.
+    void actionOutOfMemoryLeavesTheWindowUsable()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(Open(form, Grey(40)));
+        const std::vector<TColor32> opened = PixelsOf(Image(form));
+        QVERIFY(ShowPage(form, "BtnToolSW"));
+        Control<QSpinBox>(form, "ActRate").setValue(10);
+        SeenBox seen;
+        ModalDriver driver({Answer(&seen)});
+        const bool ran = RunAction(&form, [&] {
+            PictureEdit edit(form.Document(), form.Runner(), QStringLiteral("Versuch"), {});
+            edit.RunRows(PassVariants::BlackWhite, 40, [&](int yBegin, int yEnd) {
+                BlackWhiteRows(form.Document().Bitmap(), 128, yBegin, yEnd);
+                if (yEnd > 20)
+                    throw std::bad_alloc(); // after its rows were written
+                return std::size_t(yEnd - yBegin) * 8;
+            });
+        });
+        QVERIFY(!ran);
+        QCOMPARE(driver.done(), 1);
+        QCOMPARE(seen.text, QStringLiteral("Nicht genug Speicher für das Bild."));
+        QVERIFY(!form.Document().InStep());
+        QVERIFY(!Passes(form).Busy());
+        QCOMPARE(Enabled(form, {"MakeSW", "btn_open", "btn_undo"}),
+                 (QStringList{"MakeSW", "btn_open", "btn_undo"}));
+        QVERIFY(Widget(form, "shape").isHidden());
+        QCOMPARE(UndoTip(form), QStringLiteral("Rückgängig: Versuch"));
+        const std::vector<TColor32> partDone = PixelsOf(Image(form));
+        QVERIFY(partDone != opened);
+
+        QVERIFY(Press(form, "MakeSW"));
+        QCOMPARE(form.Document().History().StepCount(), std::size_t(2));
+        QVERIFY(Press(form, "btn_undo"));
+        QVERIFY(PixelsOf(Image(form)) == partDone);
+        QVERIFY(Press(form, "btn_undo"));
+        QVERIFY(PixelsOf(Image(form)) == opened);
     }
 
     // On the analyser page a shown marking goes first, and the list follows

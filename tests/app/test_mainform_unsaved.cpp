@@ -3,12 +3,14 @@
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "app/PictureDocument.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -217,6 +219,40 @@ private slots:
         QVERIFY(Press(form, "MakeSW"));
         QCOMPARE(Image(form).PixelS(0, 399), 0xFF000000u);
         QCOMPARE(Image(form).PixelS(7, 399), 0xFFFFFFFFu);
+    }
+
+    // AUTO A on a picture whose lines take many passes, closed after its
+    // first pass: the picture changed with that pass, so the close stops the
+    // run and asks; called off, the part done stays and undo takes it back.
+    void closeDuringAutoAAsks()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(Open(form, WritePicture(Path("block.png"), 40, 40, [](int x, int y) {
+                         return x >= 10 && x < 30 && y >= 10 && y < 30 ? 0xFF000000 : 0xFFFFFFFF;
+                     })));
+        QVERIFY(ShowPage(form, "BtnToolAL"));
+        Swatch(form, "ColorAntiLine").setColor(clBlack);
+        bool closing = false;
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int) {
+            if (!std::exchange(closing, true))
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+        });
+        SeenBox seen;
+        ModalDriver driver({AnswerWith(kCancel, &seen)});
+        QVERIFY(Press(form, "AutoBtnA"));
+        for (int i = 0; i < 500 && driver.done() == 0; ++i)
+            QTest::qWait(10);
+        Passes(form).disconnect(this);
+        QCOMPARE(driver.done(), 1);
+        QCOMPARE(seen.text, QStringLiteral("Änderungen speichern?"));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.Document().Modified());
+        QCOMPARE(Image(form).PixelS(20, 20), 0xFF000000u); // stopped long before the middle
+        QCOMPARE(Image(form).PixelS(10, 20), 0xFFFFFFFFu); // its first pass peeled the left edge
+        QVERIFY(Press(form, "btn_undo"));
+        QCOMPARE(Image(form).PixelS(10, 20), 0xFF000000u);
+        QVERIFY(!form.Document().Modified());
     }
 };
 

@@ -40,7 +40,6 @@ private slots:
         QVERIFY(!document.Modified());
         QVERIFY(!document.CensusStale());
         QVERIFY(document.Bitmap().Empty());
-        QVERIFY(document.Unmarked());
     }
 
     void openReplacesThePicture()
@@ -166,25 +165,42 @@ private slots:
         QCOMPARE(modified.count(), 3);
     }
 
-    // A marking is a view: saving writes the unmarked picture and leaves the
-    // marking shown.
-    void savingWhileMarkedWritesTheUnmarkedPicture()
+    // However a step declares its writes, its pixels come back with undo
+    // and go again with redo; the declaration alone picks the recording.
+    void stepsRecordAsTheyDeclare_data()
     {
-        PictureDocument document;
-        document.Open(WriteFlat(Path("colours.bmp"), 2, 2, 0xFF00FF00));
-        document.KeepUnmarkedCopy();
-        document.SetMarked();
-        document.Bitmap().Fill(0x00969696);
-        const QString saved = Path("marked-save.bmp");
-        document.Save(saved);
-        TBitmap32 written;
-        written.LoadFromFile(saved);
-        QCOMPARE(written.PixelS(1, 1), 0xFF00FF00u);
-        QVERIFY(document.Marked());
-        QCOMPARE(document.Bitmap().PixelS(1, 1), 0x00969696u);
+        QTest::addColumn<int>("kind");
+        QTest::newRow("rows") << int(StepWrites::Kind::Rows);
+        QTest::newRow("only colour") << int(StepWrites::Kind::OnlyColour);
+        QTest::newRow("named pixels") << int(StepWrites::Kind::NamedPixels);
+    }
 
-        document.RestoreUnmarked();
-        QVERIFY(!document.Marked());
+    void stepsRecordAsTheyDeclare()
+    {
+        QFETCH(int, kind);
+        constexpr TColor32 kLine = 0xFF000000, kPaper = 0xFFFFFFFF;
+        PictureDocument document;
+        document.Open(WriteFlat(Path("steps.bmp"), 4, 3, kPaper));
+        document.Bitmap().SetPixelS(1, 1, kLine); // outside a step: no history yet
+        document.RowsWritten(1, 1);
+        TBitmap32 before;
+        before.Assign(document.Bitmap());
+        document.BeginStep(QStringLiteral("Schritt"), {StepWrites::Kind(kind), kLine});
+        document.BatchStarts(3);
+        document.Bitmap().SetPixelS(1, 1, 0xFF00FF00); // the one line pixel
+        const std::uint32_t offset = 0;
+        document.LogWritten(std::size_t(1 * 4 + 1), &offset, 1);
+        document.BatchEnded(3);
+        document.RowsWritten(1, 1);
+        document.EndStep();
+        QVERIFY(!document.InStep());
+        QCOMPARE(document.UndoName(), QStringLiteral("Schritt"));
+        TBitmap32 after;
+        after.Assign(document.Bitmap());
+        document.Undo();
+        QVERIFY(document.Bitmap().SamePixels(before));
+        document.Redo();
+        QVERIFY(document.Bitmap().SamePixels(after));
     }
 
     // A save that fails keeps the picture marked as changed.
@@ -195,23 +211,6 @@ private slots:
         document.RowsWritten(0, 1);
         QVERIFY_THROWS_EXCEPTION(PictureError, document.Save(Path("missing/folder/x.bmp")));
         QVERIFY(document.Modified());
-    }
-
-    void unmarkedCopy()
-    {
-        PictureDocument document;
-        document.Open(WriteFlat(Path("mark.bmp"), 2, 1, 0xFF0000FF));
-        document.KeepUnmarkedCopy();
-        document.Bitmap().Fill(0x00808080);
-        document.RestoreUnmarked();
-        QCOMPARE(document.Bitmap().PixelS(1, 0), 0xFF0000FFu);
-        document.DropUnmarkedCopy();
-        QVERIFY(document.Unmarked()->Empty());
-        document.ReleaseUnmarked();
-        QVERIFY(!document.Unmarked());
-        document.KeepUnmarkedCopy(); // nothing left to copy into, and no crash
-        document.RestoreUnmarked();
-        QCOMPARE(document.Bitmap().PixelS(1, 0), 0xFF0000FFu);
     }
 };
 

@@ -1,0 +1,89 @@
+#include "PictureEdit.h"
+
+#include "ErrorReport.h"
+#include "PassRunner.h"
+#include "PictureDocument.h"
+#include "core/PictureMessages.h"
+
+#include <new>
+
+PictureEdit::PictureEdit(PictureDocument& document, PassRunner& runner, const QString& name,
+                         StepWrites writes)
+    : m_document(document), m_runner(runner)
+{
+    m_runner.HoldLock();
+    m_document.BeginStep(name, writes);
+}
+
+// A batch an exception cut short may have written any of its rows: they are
+// taken into the step, so the history still fits the picture.
+PictureEdit::~PictureEdit()
+{
+    if (m_openBatch[0] >= 0) {
+        m_document.BatchEnded(m_openBatch[1]);
+        if (m_openBatch[1] > m_openBatch[0])
+            m_document.RowsWritten(m_openBatch[0], m_openBatch[1] - 1);
+    }
+    m_document.EndStep();
+    m_runner.ReleaseLock();
+}
+
+std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
+{
+    TBitmap32& bitmap = m_document.Bitmap();
+    const int height = bitmap.Height();
+    StepHooks hooks;
+    hooks.written = [this](std::size_t first, const std::uint32_t* offsets, unsigned count) {
+        m_document.LogWritten(first, offsets, count);
+    };
+    // Which rows a pass wrote is the kernel's secret: all of them count.
+    hooks.passWrote = [this, height] {
+        m_reported = true;
+        RowsWritten(0, height - 1);
+    };
+    hooks.refreshPoint = [this, height] { m_runner.RefreshPoint(0, height); };
+    hooks.stopRequested = [this] { return m_runner.StopRequested(); };
+    return RunBatches(variant, StepRowCount(step, bitmap), [&](int yBegin, int yEnd) {
+        return RunStepRows(step, bitmap, yBegin, yEnd, hooks);
+    });
+}
+
+std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work)
+{
+    return RunBatches(variant, rowCount, work);
+}
+
+std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
+                                    const ToolRowWork& work)
+{
+    std::size_t written = 0;
+    m_runner.RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
+        m_document.BatchStarts(yEnd);
+        m_openBatch[0] = yBegin;
+        m_openBatch[1] = yEnd;
+        m_reported = false;
+        const std::size_t batch = work(yBegin, yEnd);
+        m_openBatch[0] = m_openBatch[1] = -1;
+        m_document.BatchEnded(yEnd);
+        if (batch > 0 && !m_reported)
+            RowsWritten(yBegin, yEnd - 1);
+        written += batch;
+    });
+    return written;
+}
+
+void PictureEdit::RowsWritten(int first, int last)
+{
+    m_document.RowsWritten(first, last);
+}
+
+bool RunAction(QWidget* parent, const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowErrorReport(parent, PictureMessages::OutOfMemory());
+    }
+    return false;
+}
