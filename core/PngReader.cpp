@@ -15,9 +15,6 @@ using namespace png_detail;
 
 namespace {
 
-// Rows bigger than this go to Qt's reader, which takes any width.
-constexpr std::size_t kMaxRowBytes = std::size_t(1) << 26;
-
 struct PngHeader
 {
     std::uint32_t width = 0;
@@ -84,7 +81,7 @@ bool SkipToImageData(ChunkReader& chunks)
             return true;
         if (type == "tRNS" || (chunks.Critical() && type != "PLTE"))
             return false;
-        chunks.All();
+        chunks.Skip();
     }
 }
 
@@ -144,7 +141,9 @@ bool ReadPng(QFile& file, TBitmap32& out)
     ChunkReader chunks(file);
     try {
         const std::optional<PngHeader> header = ReadHeader(chunks);
-        if (!header || std::size_t(header->width) * 4 > kMaxRowBytes || !SkipToImageData(chunks))
+        // Any width: libpng, below Qt's reader, refuses rows wider than 16,777,216
+        // pixels, which our writer writes.
+        if (!header || !SkipToImageData(chunks))
             return false;
         TBitmap32 picture;
         Allocate(*header, picture);
@@ -153,6 +152,6 @@ bool ReadPng(QFile& file, TBitmap32& out)
         out.swap(picture);
         return true;
     } catch (const Damage&) {
-        throw PictureError(PictureMessages::Damaged(file.fileName()));
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     }
 }
