@@ -8,6 +8,7 @@
 #include "PngStream.h"
 
 #include <QFile>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,32 @@ struct PngHeader
 {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int channels = 0; // 3: RGB, 4: RGBA
+    int depth = 8;     // bits a sample: 8 or 16
+    int colorType = 0; // 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA
+    int channels = 0;
+    bool keyed = false;                 // a transparent colour (tRNS) is set
+    std::array<std::uint16_t, 3> key{}; // its samples at the file's depth (grey: key[0])
+
+    int PixelBytes() const { return channels * depth / 8; }
+    // The common kind, read the fastest way: 8-bit RGB or RGBA without a key.
+    bool Plain() const { return depth == 8 && (colorType == 2 || colorType == 6) && !keyed; }
 };
+
+int ChannelsOf(int colorType)
+{
+    switch (colorType) {
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 // The header of a PNG this reader takes; nothing for another file.
 std::optional<PngHeader> ReadHeader(ChunkReader& chunks)
@@ -35,9 +60,15 @@ std::optional<PngHeader> ReadHeader(ChunkReader& chunks)
     const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
     const int depth = d[8], colorType = d[9];
     const bool plain = d[10] == 0 && d[11] == 0 && d[12] == 0; // deflate, filters, no interlace
-    if (depth != 8 || (colorType != 2 && colorType != 6) || !plain)
+    if ((depth != 8 && depth != 16) || ChannelsOf(colorType) == 0 || !plain)
         return std::nullopt;
-    return PngHeader{BigEndian(d), BigEndian(d + 4), colorType == 6 ? 4 : 3};
+    PngHeader header;
+    header.width = BigEndian(d);
+    header.height = BigEndian(d + 4);
+    header.depth = depth;
+    header.colorType = colorType;
+    header.channels = ChannelsOf(colorType);
+    return header;
 }
 
 void Allocate(const PngHeader& header, TBitmap32& out)
@@ -71,17 +102,38 @@ void StoreRgbRow(const std::uint8_t* raw, TColor32* out, std::uint32_t width)
     }
 }
 
-// The chunks before the image data: ancillary ones are skipped, a transparent colour
-// (tRNS) or an unknown critical chunk sends the file to Qt's reader.
-bool SkipToImageData(ChunkReader& chunks)
+// A transparent colour: one 16-bit sample for grey, three for RGB, at the file's depth.
+// A key that is not well-formed is ignored, as libpng ignores it.
+void ReadKey(ChunkReader& chunks, PngHeader& header)
+{
+    const qsizetype samples = header.colorType == 0 ? 1 : 3;
+    if (header.colorType == 4 || header.colorType == 6 || chunks.Left() != 2 * samples) {
+        chunks.Skip();
+        return;
+    }
+    const QByteArray data = chunks.All();
+    const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
+    const std::uint16_t mask = header.depth == 8 ? 0xFF : 0xFFFF;
+    for (qsizetype i = 0; i < samples; ++i)
+        header.key[std::size_t(i)] = std::uint16_t((d[2 * i] << 8 | d[2 * i + 1]) & mask);
+    header.keyed = true;
+}
+
+// The chunks before the image data: ancillary ones are skipped (never read: a text
+// chunk may be as big as the file), a transparent colour is kept, an unknown critical
+// chunk sends the file to Qt's reader.
+bool SkipToImageData(ChunkReader& chunks, PngHeader& header)
 {
     for (;;) {
         const QByteArray type = chunks.Next();
         if (type == "IDAT")
             return true;
-        if (type == "tRNS" || (chunks.Critical() && type != "PLTE"))
+        if (type == "tRNS")
+            ReadKey(chunks, header);
+        else if (chunks.Critical() && type != "PLTE")
             return false;
-        chunks.Skip();
+        else
+            chunks.Skip();
     }
 }
 
@@ -120,12 +172,81 @@ void DecodeRgba(RowInflater& inflater, const PngHeader& header, TBitmap32& out)
         CompositeOverWhite(out.ScanLine(int(header.height) - 1), header.width);
 }
 
+// A 16-bit sample at 8 bits, rounded as Qt converts its 64-bit pictures.
+std::uint8_t EightBits(std::uint16_t v)
+{
+    return std::uint8_t((v - (v >> 8) + 0x80) >> 8);
+}
+
+// A 16-bit grey sample at 8 bits, rounded as Qt converts its 16-bit grey pictures.
+std::uint8_t EightBitsOfGrey(std::uint16_t v)
+{
+    return std::uint8_t((std::uint32_t(v) * 255 + 32767) / 65535);
+}
+
+// A sample as the file holds it, at its depth.
+std::uint16_t Sample(const std::uint8_t* p, int depth)
+{
+    return depth == 8 ? p[0] : std::uint16_t(p[0] << 8 | p[1]);
+}
+
+// One pixel of the other kinds (grey, grey and alpha, 16 bits, a transparent colour):
+// the key is compared at the file's full depth, before the samples lose their low bits.
+TColor32 OtherPixel(const std::uint8_t* p, const PngHeader& header)
+{
+    const int step = header.depth / 8;
+    std::array<std::uint16_t, 4> s{};
+    for (int c = 0; c < header.channels; ++c)
+        s[std::size_t(c)] = Sample(p + c * step, header.depth);
+    const auto eight = [&](std::uint16_t v) {
+        return header.depth == 8 ? std::uint8_t(v) : EightBits(v);
+    };
+    const bool grey = header.colorType == 0 || header.colorType == 4;
+    const std::uint8_t r =
+        header.colorType == 0 && header.depth == 16 ? EightBitsOfGrey(s[0]) : eight(s[0]);
+    const std::uint8_t g = grey ? r : eight(s[1]);
+    const std::uint8_t b = grey ? r : eight(s[2]);
+    std::uint8_t a = 0xFF;
+    if (header.colorType == 4)
+        a = eight(s[1]);
+    else if (header.colorType == 6)
+        a = eight(s[3]);
+    else if (header.keyed && s[0] == header.key[0] &&
+             (grey || (s[1] == header.key[1] && s[2] == header.key[2])))
+        a = 0;
+    return PixelFromRGBA(r, g, b, a);
+}
+
+// The other kinds through a buffer of the raw row and the one before, each row laid
+// over white like every other transparency.
+void DecodeOther(RowInflater& inflater, const PngHeader& header, TBitmap32& out)
+{
+    const int pixelBytes = header.PixelBytes();
+    const std::size_t rawBytes = std::size_t(header.width) * std::size_t(pixelBytes);
+    std::vector<std::uint8_t> row(rawBytes + 1), before(rawBytes + 1, 0);
+    const bool alpha = header.keyed || header.colorType == 4 || header.colorType == 6;
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        inflater.Row(row.data(), row.size());
+        if (!Unfilter(row[0], row.data() + 1, before.data() + 1, rawBytes, pixelBytes))
+            throw Damage{};
+        TColor32* pixels = out.ScanLine(int(y));
+        const std::uint8_t* raw = row.data() + 1;
+        for (std::uint32_t x = 0; x < header.width; ++x)
+            pixels[x] = OtherPixel(raw + std::size_t(x) * std::size_t(pixelBytes), header);
+        if (alpha)
+            CompositeOverWhite(pixels, header.width);
+        row.swap(before);
+    }
+}
+
 // False when the file holds more image data than the picture takes.
 bool Decode(ChunkReader& chunks, const PngHeader& header, TBitmap32& out)
 {
     RowInflater inflater(chunks);
     inflater.Start();
-    if (header.channels == 4)
+    if (!header.Plain())
+        DecodeOther(inflater, header, out);
+    else if (header.channels == 4)
         DecodeRgba(inflater, header, out);
     else
         DecodeRgb(inflater, header, out);
@@ -140,10 +261,10 @@ bool ReadPng(QFile& file, TBitmap32& out)
         return false;
     ChunkReader chunks(file);
     try {
-        const std::optional<PngHeader> header = ReadHeader(chunks);
+        std::optional<PngHeader> header = ReadHeader(chunks);
         // Any width: libpng, below Qt's reader, refuses rows wider than 16,777,216
         // pixels, which our writer writes.
-        if (!header || !SkipToImageData(chunks))
+        if (!header || !SkipToImageData(chunks, *header))
             return false;
         TBitmap32 picture;
         Allocate(*header, picture);
