@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,9 @@ int ReportOpened(TMainForm& form, const QString& path)
 // that shows it, so no cursor of our own is installed.
 int main(int argc, char* argv[])
 {
+    // A save beyond the file size limit fails with EFBIG and says so; the signal would
+    // end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));

@@ -98,6 +98,8 @@ bool TryReader(Reader reader, QFile& file, QByteArrayView head, TBitmap32& out)
     // The common PNGs go the fast way; Qt's reader takes the rest and the damaged ones.
     if (reader == Reader::Png && ReadPng(file, out))
         return true;
+    if (reader == Reader::Png && !PngIsWhole(file))
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     return ReadWithQt(file, PluginOf(reader), out);
 }
 

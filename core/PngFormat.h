@@ -20,3 +20,9 @@ bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason);
 // PictureError for a damaged file of our kind and PictureTooBig for a picture that
 // does not fit, as Qt's reading would.
 bool ReadPng(QFile& file, TBitmap32& out);
+
+// Whether a PNG that goes to Qt's reader is whole: its critical chunks' CRCs, image data
+// that inflates without error to at least the picture's bytes, and its end. libpng
+// writes its complaint about a damaged file ("libpng error: …") on standard error
+// itself, where no message handler hides it, so such a file is refused before.
+bool PngIsWhole(QFile& file);

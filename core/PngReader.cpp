@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <vector>
+#include <zlib.h>
 
 using namespace png_detail;
 
@@ -253,7 +254,115 @@ bool Decode(ChunkReader& chunks, const PngHeader& header, TBitmap32& out)
     return inflater.Finish();
 }
 
+// The bytes of the image data before inflating: a filter byte and the packed samples of
+// each row, of each of the seven passes when interlaced.
+std::uint64_t ImageDataBytes(std::uint32_t width, std::uint32_t height, int bitsPerPixel,
+                             bool interlaced)
+{
+    const auto passBytes = [&](std::uint64_t w, std::uint64_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * std::uint64_t(bitsPerPixel) + 7) / 8);
+    };
+    if (!interlaced)
+        return passBytes(width, height);
+    constexpr std::array<std::array<int, 4>, 7> kPasses{{
+        {0, 0, 8, 8},
+        {4, 0, 8, 8},
+        {0, 4, 4, 8},
+        {2, 0, 4, 4},
+        {0, 2, 2, 4},
+        {1, 0, 2, 2},
+        {0, 1, 1, 2},
+    }};
+    std::uint64_t bytes = 0;
+    for (const auto& [x0, y0, dx, dy] : kPasses)
+        bytes += passBytes((std::uint64_t(width) + dx - 1 - x0) / dx,
+                           (std::uint64_t(height) + dy - 1 - y0) / dy);
+    return bytes;
+}
+
+// Inflates the image data into a scratch buffer and counts it; Damage when the stream
+// is broken.
+class DataCounter
+{
+public:
+    DataCounter()
+    {
+        if (inflateInit(&m_z) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~DataCounter() { inflateEnd(&m_z); }
+    DataCounter(const DataCounter&) = delete;
+    DataCounter& operator=(const DataCounter&) = delete;
+
+    void Add(QByteArray data)
+    {
+        m_z.next_in = reinterpret_cast<Bytef*>(data.data());
+        m_z.avail_in = uInt(data.size());
+        while (m_z.avail_in > 0 && !m_ended) {
+            m_z.next_out = m_scratch.data();
+            m_z.avail_out = uInt(m_scratch.size());
+            const int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                throw Damage{};
+            m_inflated += m_scratch.size() - m_z.avail_out;
+            m_ended = status == Z_STREAM_END;
+        }
+    }
+    bool Ended() const { return m_ended; }
+    std::uint64_t Inflated() const { return m_inflated; }
+
+private:
+    z_stream m_z{};
+    std::array<Bytef, 1 << 16> m_scratch{};
+    std::uint64_t m_inflated = 0;
+    bool m_ended = false;
+};
+
+bool CheckWhole(ChunkReader& chunks)
+{
+    if (!chunks.Signature() || chunks.Next() != "IHDR")
+        return false;
+    const QByteArray data = chunks.All();
+    if (data.size() != 13)
+        return false;
+    const auto* d = reinterpret_cast<const unsigned char*>(data.constData());
+    const int colorType = d[9];
+    const int channels = colorType == 3 ? 1 : ChannelsOf(colorType);
+    if (channels == 0)
+        return false;
+    const std::uint64_t expected =
+        ImageDataBytes(BigEndian(d), BigEndian(d + 4), channels * d[8], d[12] != 0);
+    DataCounter counter;
+    for (;;) {
+        const QByteArray type = chunks.Next();
+        if (type == "IDAT") {
+            for (QByteArray part; !(part = chunks.Data()).isEmpty();)
+                counter.Add(part);
+        } else if (chunks.Critical()) {
+            if (type != "PLTE" && type != "IEND")
+                return false; // unknown to libpng too
+            chunks.All();     // its CRC is checked
+            if (type == "IEND")
+                return counter.Ended() && counter.Inflated() >= expected;
+        } else {
+            chunks.Skip();
+        }
+    }
+}
+
 } // namespace
+
+bool PngIsWhole(QFile& file)
+{
+    if (!file.seek(0))
+        return false;
+    ChunkReader chunks(file);
+    try {
+        return CheckWhole(chunks);
+    } catch (const Damage&) {
+        return false;
+    }
+}
 
 bool ReadPng(QFile& file, TBitmap32& out)
 {

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::function<TColor32(int, int)>)
 
@@ -270,6 +273,51 @@ private slots:
         } catch (const PictureError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("beschädigt")), qPrintable(e.message()));
         }
+    }
+
+    // A damaged PNG of a kind that goes to Qt's reader (a palette) is refused before
+    // libpng sees it, which would write its own complaint on standard error.
+    void damagedPngOfQtsKindFailsQuietly_data()
+    {
+        QTest::addColumn<int>("cut");  // bytes cut from the end
+        QTest::addColumn<int>("flip"); // a byte of the image data flipped, from its start
+        QTest::newRow("cut short") << 30 << -1;
+        QTest::newRow("image data broken") << 0 << 10;
+    }
+
+    void damagedPngOfQtsKindFailsQuietly()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flip);
+        QImage palette(64, 64, QImage::Format_Indexed8);
+        palette.setColorTable({0xFFFF0000u, 0xFF00FF00u});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                palette.setPixel(x, y, uint(x * y % 3 == 0));
+        QByteArray bytes = Fixture::Encoded(palette, "png");
+        bytes.chop(cut);
+        if (flip >= 0)
+            bytes[bytes.indexOf("IDAT") + 4 + flip] ^= char(0xFF);
+        const QString path = Path(QStringLiteral("damaged.png"));
+        Fixture::WriteFile(path, bytes);
+        const QString errors = Path(QStringLiteral("stderr.txt"));
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+        TBitmap32 read;
+        bool failed = false;
+        try {
+            LoadPicture(read, path);
+        } catch (const PictureError&) {
+            failed = true;
+        }
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        QVERIFY(failed);
+        QCOMPARE(Fixture::ReadFile(errors), QByteArray());
     }
 
     // The size in a file's header, for the batch program's guess at memory; the files
