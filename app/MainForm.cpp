@@ -10,6 +10,7 @@
 #include "PictureFolder.h"
 #include "PictureReading.h"
 #include "SwatchChooser.h"
+#include "core/FileNames.h"
 #include "core/PictureMessages.h"
 #include "core/PixelKernels.h"
 #include "pages/AnalyzerPage.h"
@@ -537,7 +538,8 @@ void TMainForm::ShowTitle()
         return;
     }
     setWindowFilePath(m_document->Path());
-    setWindowTitle(QFileInfo(m_document->Path()).fileName() + QStringLiteral("[*] — ") + program);
+    setWindowTitle(ShownFileName(QFileInfo(m_document->Path()).fileName()) +
+                   QStringLiteral("[*] — ") + program);
     setWindowModified(m_document->Modified());
 }
 
@@ -575,9 +577,13 @@ static QString DroppedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return {};
+    // The path's bytes as the address carries them: toLocalFile() would turn a byte
+    // that is no UTF-8 into U+FFFD, the name of another file.
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return url.host().isEmpty() ? FileNameFromLocal(QByteArray::fromPercentEncoding(
+                                              url.path(QUrl::FullyEncoded).toLatin1()))
+                                        : url.toLocalFile();
     return {};
 }
 

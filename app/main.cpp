@@ -1,5 +1,6 @@
 #include "MainForm.h"
 #include "PictureDocument.h"
+#include "core/FileNames.h"
 #include "core/GermanTranslations.h"
 #include "resources/AppIcon.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -17,12 +19,14 @@ namespace {
 int ReportOpened(TMainForm& form, const QString& path)
 {
     PictureDocument& document = form.Document();
-    if (!document.Loaded() || QFileInfo(document.Path()) != QFileInfo(path)) {
-        std::fputs(QStringLiteral("Nicht geöffnet: %1\n").arg(path).toUtf8().constData(), stderr);
+    if (!document.Loaded() || document.Path() != path) {
+        std::fputs(
+            QStringLiteral("Nicht geöffnet: %1\n").arg(ShownFileName(path)).toUtf8().constData(),
+            stderr);
         return 1;
     }
     const QString report = QStringLiteral("Geöffnet: %1, %2 × %3 Pixel\n")
-                               .arg(QFileInfo(path).fileName())
+                               .arg(ShownFileName(QFileInfo(path).fileName()))
                                .arg(document.Bitmap().Width())
                                .arg(document.Bitmap().Height());
     std::fputs(report.toUtf8().constData(), stdout);
@@ -35,6 +39,9 @@ int ReportOpened(TMainForm& form, const QString& path)
 // that shows it, so no cursor of our own is installed.
 int main(int argc, char* argv[])
 {
+    // A save beyond the file size limit fails with EFBIG and says so; the signal would
+    // end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Farbkorn Studio"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
@@ -59,7 +66,12 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("datei"),
                                  QStringLiteral("Ein Bild, das beim Start geöffnet wird."),
                                  QStringLiteral("[datei]"));
-    parser.process(app);
+    // The arguments as the system's bytes: a file name that is no UTF-8 must reach the
+    // very file named (QCoreApplication::arguments() would change its bytes).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += FileNameFromLocal(QByteArray(argv[i]));
+    parser.process(arguments);
     const QStringList files = parser.positionalArguments();
     const bool checking = parser.isSet(check);
     if (checking && files.isEmpty()) {

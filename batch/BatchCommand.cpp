@@ -94,12 +94,13 @@ std::pair<TColor32, TColor32> ColorPairOrThrow(const QString& option, const QStr
     return {WinColorToPixel(pair->first), WinColorToPixel(pair->second)};
 }
 
+// option as it is written on the command line, dashes included.
 int NumberOrThrow(const QString& option, const QString& value, int low, int high)
 {
     bool ok = false;
     const int n = value.toInt(&ok);
     if (!ok || n < low || n > high)
-        throw Problem{QStringLiteral("--%1 %2: eine ganze Zahl von %3 bis %4 erwartet.")
+        throw Problem{QStringLiteral("%1 %2: eine ganze Zahl von %3 bis %4 erwartet.")
                           .arg(option, value)
                           .arg(low)
                           .arg(high)};
@@ -177,7 +178,7 @@ private:
     static BatchStep MakeStep(const QString& option, const QString& value)
     {
         if (option == u"sw")
-            return {BlackWhiteStep{NumberOrThrow(option, value, 0, 255)}, {}};
+            return {BlackWhiteStep{NumberOrThrow(QStringLiteral("--sw"), value, 0, 255)}, {}};
         if (option == u"multiply") {
             if (value.isEmpty())
                 throw Problem{QStringLiteral("--multiply braucht eine Bilddatei.")};
@@ -237,7 +238,7 @@ BatchCommand CommandOrThrow(const QCommandLineParser& parser)
         command.format = FormatOrThrow(parser.value(QStringLiteral("format")));
     if (parser.isSet(QStringLiteral("j")))
         command.jobs =
-            NumberOrThrow(QStringLiteral("j"), parser.value(QStringLiteral("j")), 1, 1024);
+            NumberOrThrow(QStringLiteral("-j"), parser.value(QStringLiteral("j")), 1, 1024);
     if (command.files.isEmpty())
         throw Problem{QStringLiteral("Keine Bilddatei angegeben.")};
     if (command.inPlace && parser.isSet(QStringLiteral("o")))

@@ -4,6 +4,7 @@
 #include "PageWork.h"
 #include "ProgressLine.h"
 #include "core/Bitmap32.h"
+#include "core/FileNames.h"
 #include "core/MemoryBudget.h"
 #include "core/PictureFile.h"
 #include "core/PictureMessages.h"
@@ -103,7 +104,7 @@ QString Problem(const std::exception_ptr& error)
 // name in front.
 QString Named(const QString& file, const QString& reason)
 {
-    const QString native = QDir::toNativeSeparators(file);
+    const QString native = ShownFileName(file);
     return reason.contains(native) ? reason : QStringLiteral("„%1“: %2").arg(native, reason);
 }
 
@@ -204,9 +205,9 @@ int RunBatch(const BatchCommand& command, std::FILE* err, bool progress)
         terminal.Failure(Problem(std::current_exception()));
         return 1;
     }
-    if (!command.inPlace && !QDir().mkpath(command.outputDir)) {
+    if (!command.inPlace && !MakeFolderPath(command.outputDir)) {
         terminal.Failure(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.")
-                             .arg(QDir::toNativeSeparators(command.outputDir)));
+                             .arg(ShownFileName(command.outputDir)));
         return 1;
     }
     return WorkOnPages(PlanPages(command), steps, command, terminal);

@@ -1,11 +1,13 @@
 #include "PagePlan.h"
 
+#include "core/FileNames.h"
 #include "core/PictureFile.h"
 #include "core/PictureMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,15 +19,33 @@ QString WithSuffix(const QString& name, const QString& suffix)
     return info.completeBaseName() + u'.' + suffix;
 }
 
-// One spelling per file, so that "a/../b.png" and "b.png" count as the same.
+// One spelling per file, so that "a/../b.png", "b.png" and a name reached through a
+// linked folder count as the same: the folder by its device and inode where it exists.
 QString Key(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    struct stat folder = {};
+    if (::stat(LocalFileName(info.path()).constData(), &folder) == 0)
+        return QStringLiteral("%1:%2/%3")
+            .arg(folder.st_dev)
+            .arg(folder.st_ino)
+            .arg(info.fileName());
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+// A file that exists by its device and inode, so that a linked file and its target
+// count as the same; empty for a missing one.
+QString Identity(const QString& path)
+{
+    struct stat file = {};
+    if (::stat(LocalFileName(path).constData(), &file) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(file.st_dev).arg(file.st_ino);
 }
 
 QString Native(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return ShownFileName(path);
 }
 
 } // namespace
@@ -57,12 +77,16 @@ QString TablePath(const QString& resultPath)
 
 std::vector<PagePlan> PlanPages(const BatchCommand& command)
 {
-    std::map<QString, QString> inputs; // every file read, by key
-    for (const QString& file : command.files)
-        inputs.emplace(Key(file), file);
+    std::map<QString, QString> inputs; // every file read, by key and by identity
+    QStringList read = command.files;
     for (const BatchStep& step : command.steps) {
         if (!step.secondPicture.isEmpty())
-            inputs.emplace(Key(step.secondPicture), step.secondPicture);
+            read += step.secondPicture;
+    }
+    for (const QString& file : read) {
+        inputs.emplace(Key(file), file);
+        if (const QString identity = Identity(file); !identity.isEmpty())
+            inputs.emplace(identity, file);
     }
     std::map<QString, QString> written; // every file written, by key: the page's input
     std::vector<PagePlan> plans;
@@ -79,7 +103,10 @@ std::vector<PagePlan> PlanPages(const BatchCommand& command)
         for (const QString& out : {plan.output, plan.table}) {
             if (out.isEmpty() || !plan.problem.isEmpty())
                 continue;
-            const auto input = inputs.find(Key(out));
+            auto input = inputs.find(Key(out));
+            if (const QString identity = Identity(out);
+                input == inputs.end() && !identity.isEmpty())
+                input = inputs.find(identity);
             const bool ownInput = command.inPlace && out == plan.output;
             if (input != inputs.end() && !ownInput)
                 plan.problem = QStringLiteral("„%1“ wird nicht bearbeitet: es würde die "

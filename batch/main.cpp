@@ -1,9 +1,11 @@
 // farbkorn-batch: the window's tools on a stack of pages, from the command line.
 #include "BatchCommand.h"
 #include "BatchRun.h"
+#include "core/FileNames.h"
 #include "core/GermanTranslations.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -25,7 +27,15 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("farbkorn-batch"));
     InstallGermanTranslations(app);
-    const ParsedCommand parsed = ParseBatchCommand(QCoreApplication::arguments().mid(1));
+    // A write beyond the file size limit fails with EFBIG and is named for its page;
+    // the signal would end the whole run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The arguments as the system's bytes, so that a name that is no UTF-8 reaches the
+    // very file named (QCoreApplication::arguments() would change its bytes).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments += FileNameFromLocal(QByteArray(argv[i]));
+    const ParsedCommand parsed = ParseBatchCommand(arguments);
     if (parsed.help) {
         std::fputs(BatchHelp().toLocal8Bit().constData(), stdout);
         return 0;

@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void Damaged(const QFile& file)
 {
-    throw PictureError(PictureMessages::Damaged(file.fileName()));
+    throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
 }
 
 // How the pixels lie in the file.
@@ -367,7 +367,7 @@ void ReadBmp(QFile& file, QByteArrayView head, TBitmap32& out)
     const std::optional<Layout> layout = LayoutOf(h);
     // Run-length data always starts at the bottom row.
     if (!layout || (*layout == Layout::RunLength && h.topDown))
-        throw PictureError(PictureMessages::UnknownBmpKind(file.fileName()));
+        throw PictureError(PictureMessages::UnknownBmpKind(PictureFileName(file)));
     CheckAgainstFile(h, *layout, file);
     switch (*layout) {
     case Layout::Palette: {

@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "PendingFile.h"
 #include "SystemReason.h"
 
 #include <QFileDevice>
@@ -120,8 +121,10 @@ bool WriteRowsBottomUp(const TBitmap32& bitmap, QIODevice& device, QString& reas
         return true;
 #ifdef Q_OS_UNIX
     auto* file = qobject_cast<QFileDevice*>(&device);
-    if (file && file->handle() >= 0 && file->flush()) {
-        if (WriteRowsToHandle(bitmap, file->handle()))
+    auto* pending = dynamic_cast<PendingFile*>(&device);
+    const int handle = pending ? pending->Handle() : file && file->flush() ? file->handle() : -1;
+    if (handle >= 0) {
+        if (WriteRowsToHandle(bitmap, handle))
             return true;
         reason = SystemReason(errno);
         return false;

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
+class PendingFile;
 class TBitmap32;
 
 // Raised by reading and writing picture files; the text is shown to the user.
@@ -62,7 +64,7 @@ void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progre
 
 // The size a picture file declares in its header, read without decoding (for a
 // guess at the memory its reading takes); invalid when the file says none or
-// cannot be read.
+// cannot be read, and for anything but a regular file (a FIFO would block the look).
 QSize DeclaredPictureSize(const QString& path);
 
 // Writes source in the format its name's extension asks for: BMP (our own
@@ -70,6 +72,11 @@ QSize DeclaredPictureSize(const QString& path);
 // TIFF or lossless WebP; any other extension is refused (PictureWriter.cpp). An existing file is
 // replaced only by a complete write; throws PictureError with a text for the user.
 void SavePicture(const TBitmap32& source, const QString& path);
+
+// Writes source as SavePicture does, complete and synced, but leaves it beside path
+// for the caller to put in place (PendingFile::Commit): exclusively, or together with
+// another file.
+std::unique_ptr<PendingFile> WritePendingPicture(const TBitmap32& source, const QString& path);
 
 // Whether SavePicture writes a picture under this name: its extension is one of those
 // above, or it has none.

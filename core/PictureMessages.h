@@ -1,27 +1,37 @@
 #pragma once
 
+#include "FileNames.h"
+
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 // Texts of PictureError, in German, each naming the file: the window shows
 // them under its fixed first line when opening fails, and when saving fails.
+// The name a picture file was opened by: a file opened from its descriptor has no
+// name of its own and carries it as its object name (LoadPicture).
+inline QString PictureFileName(const QFile& file)
+{
+    return file.objectName().isEmpty() ? file.fileName() : file.objectName();
+}
+
 namespace PictureMessages {
 
 inline QString UnknownFormat(const QString& path)
 {
     return QStringLiteral("Das Format der Datei „%1“ ist unbekannt oder wird nicht unterstützt.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(ShownFileName(path));
 }
 
 inline QString Empty(const QString& path)
 {
-    return QStringLiteral("Die Datei „%1“ ist leer.").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Die Datei „%1“ ist leer.").arg(ShownFileName(path));
 }
 
 inline QString Damaged(const QString& path)
 {
     return QStringLiteral("Die Datei „%1“ ist beschädigt oder unvollständig.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(ShownFileName(path));
 }
 
 // A BMP of a depth or compression that no reader here knows.
@@ -29,7 +39,7 @@ inline QString UnknownBmpKind(const QString& path)
 {
     return QStringLiteral("Die Datei „%1“ ist eine BMP-Datei einer Art, die nicht gelesen "
                           "werden kann.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(ShownFileName(path));
 }
 
 inline QString TooLarge(qint64 width, qint64 height)
@@ -62,14 +72,14 @@ inline QString OutOfMemory()
 inline QString FileProblem(const QString& path, const QString& verb, const QString& reason)
 {
     return QStringLiteral("Die Datei „%1“ kann nicht %2 werden: %3")
-        .arg(QDir::toNativeSeparators(path), verb, reason);
+        .arg(ShownFileName(path), verb, reason);
 }
 
 inline QString NotAFile(const QString& path)
 {
     return QStringLiteral("„%1“ ist keine gewöhnliche Datei und kann nicht als Bild geöffnet "
                           "werden.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(ShownFileName(path));
 }
 
 inline QString CannotOpen(const QString& path, const QString& reason)

@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "FileNames.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PictureSignatures.h"
@@ -97,6 +98,8 @@ bool TryReader(Reader reader, QFile& file, QByteArrayView head, TBitmap32& out)
     // The common PNGs go the fast way; Qt's reader takes the rest and the damaged ones.
     if (reader == Reader::Png && ReadPng(file, out))
         return true;
+    if (reader == Reader::Png && !PngIsWhole(file))
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     return ReadWithQt(file, PluginOf(reader), out);
 }
 
@@ -131,8 +134,7 @@ bool ReadInRounds(QFile& file, const QString& ext, TBitmap32& out)
 class CountingFile : public QFile
 {
 public:
-    CountingFile(const QString& path, ReadingProgress* progress) : QFile(path), m_progress(progress)
-    {}
+    explicit CountingFile(ReadingProgress* progress) : m_progress(progress) {}
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -150,25 +152,34 @@ private:
 };
 
 // A FIFO or a device would block the reading, and the window with it,
-// forever: the file is first looked at without waiting, and read only if it
-// is a regular file. (QFile keeps the name for the readers' messages only
-// when it opens the file itself.)
+// forever: the file is opened without waiting and read only if it is a regular
+// file. It is opened by the system's bytes of its name (FileNames.h), once, so
+// that what is checked is what is read; the name is kept as the file's object
+// name for the readers' messages (PictureFileName).
 void OpenRegularFile(QFile& file, const QString& path)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(LocalFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw PictureError(PictureMessages::CannotOpen(path, SystemReason(errno)));
     struct stat status = {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd);
-#else
-    const bool regular = !QFileInfo::exists(path) || QFileInfo(path).isFile();
-#endif
-    if (!regular)
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         throw PictureRefused(PictureMessages::NotAFile(path));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setObjectName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw PictureError(PictureMessages::CannotOpen(path, SystemReason(file.errorString())));
+    }
+#else
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        throw PictureRefused(PictureMessages::NotAFile(path));
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PictureError(PictureMessages::CannotOpen(path, SystemReason(file.errorString())));
+#endif
 }
 
 } // namespace
@@ -177,9 +188,12 @@ void OpenRegularFile(QFile& file, const QString& path)
 // data for a size, and tells libpng's complaints about a cut file on stderr.
 QSize DeclaredPictureSize(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    try {
+        OpenRegularFile(file, path);
+    } catch (const PictureError&) {
         return {};
+    }
     const QByteArray head = ReadHead(file);
     if (const std::optional<BmpHeader> bmp = ParseBmpHeader(head))
         return QSize(int(std::min<qint64>(bmp->width, INT_MAX)),
@@ -199,7 +213,7 @@ QSize DeclaredPictureSize(const QString& path)
 
 void LoadPicture(TBitmap32& target, const QString& path, ReadingProgress* progress)
 {
-    CountingFile file(path, progress);
+    CountingFile file(progress);
     OpenRegularFile(file, path);
     if (progress)
         progress->fileSize = file.size();

@@ -1,5 +1,6 @@
 #include "Bitmap32.h"
 #include "BmpFormat.h"
+#include "PendingFile.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
 #include "PngFormat.h"
@@ -8,7 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <memory>
 
 namespace {
 
@@ -43,7 +44,7 @@ Writer WriterForName(const QString& ext, QtFormat& format)
 // so pixels with alpha 0 keep their colour in the file. The resolution is
 // 96 dpi, as on Windows: Qt's default follows the screen, and without one
 // the same picture would be written differently.
-bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QString& reason)
+bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, PendingFile& file, QString& reason)
 {
     QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
                  qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
@@ -52,12 +53,13 @@ bool WriteWithQt(const TBitmap32& bitmap, QtFormat format, QSaveFile& file, QStr
     image.setDotsPerMeterY(kDotsPerMeter);
     QImageWriter writer(&file, format.plugin);
     writer.setQuality(format.quality);
-    if (writer.write(image))
+    // libtiff goes on past a failed write and Qt's TIFF plugin reports success; the
+    // encoders report a failed write as their own "Unknown error". The file knows
+    // whether a write failed and the system's reason.
+    const bool written = writer.write(image);
+    if (written && file.Failure().isEmpty())
         return true;
-    // The encoder reports a failed write of the device as its own "Unknown
-    // error"; the device knows the system's reason.
-    reason = file.error() != QFileDevice::NoError ? SystemReason(file.errorString())
-                                                  : writer.errorString();
+    reason = file.Failure().isEmpty() ? writer.errorString() : file.Failure();
     return false;
 }
 
@@ -69,30 +71,31 @@ bool PictureWritable(const QString& path)
     return WriterForName(QFileInfo(path).suffix().toLower(), format) != Writer::None;
 }
 
-void SavePicture(const TBitmap32& source, const QString& path)
+std::unique_ptr<PendingFile> WritePendingPicture(const TBitmap32& source, const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
     QtFormat format{};
     const Writer writer = WriterForName(ext, format);
     if (writer == Writer::None)
         throw PictureError(PictureMessages::CannotWriteFormat(ext));
-    // Written beside the target and renamed over it only when complete, so
+    // Written beside the target and put in its place only when complete, so
     // a failed write never damages an existing file of that name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PictureError(PictureMessages::CannotCreate(path, SystemReason(file.errorString())));
+    auto file = std::make_unique<PendingFile>(path);
     QString reason;
     bool written = false;
     if (writer == Writer::Bmp)
-        written = WriteBmp(source, file, reason);
+        written = WriteBmp(source, *file, reason);
     else if (writer == Writer::Png)
-        written = WritePng(source, file, reason);
+        written = WritePng(source, *file, reason);
     else
-        written = WriteWithQt(source, format, file, reason);
-    if (!written) {
-        file.cancelWriting();
+        written = WriteWithQt(source, format, *file, reason);
+    // A writer that missed a failed write of its own still fails here.
+    if (!written || !file->Finish(reason))
         throw PictureError(PictureMessages::CannotWrite(path, reason));
-    }
-    if (!FinishSaveFile(file, reason))
-        throw PictureError(PictureMessages::CannotWrite(path, reason));
+    return file;
+}
+
+void SavePicture(const TBitmap32& source, const QString& path)
+{
+    WritePendingPicture(source, path)->Commit(false);
 }

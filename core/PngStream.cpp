@@ -29,7 +29,9 @@ QByteArray ChunkReader::Next()
     if (head.size() != 8)
         throw Damage{};
     m_left = BigEndian(reinterpret_cast<const unsigned char*>(head.constData()));
-    if (m_left > 0x7FFFFFFFu)
+    // A length beyond the end of the file is damage, found before anything that large
+    // is read or allocated.
+    if (m_left > 0x7FFFFFFFu || qint64(m_left) + 4 > m_file.size() - m_file.pos())
         throw Damage{};
     m_type = head.mid(4);
     m_crc = libdeflate_crc32(0, m_type.constData(), 4);
@@ -54,6 +56,13 @@ QByteArray ChunkReader::Data()
     m_left -= std::uint32_t(data.size());
     m_crc = libdeflate_crc32(m_crc, data.constData(), std::size_t(data.size()));
     return data;
+}
+
+void ChunkReader::Skip()
+{
+    if (!m_file.seek(m_file.pos() + qint64(m_left) + 4))
+        throw Damage{};
+    m_left = 0;
 }
 
 QByteArray ChunkReader::All()
@@ -84,15 +93,21 @@ void RowInflater::Start()
 
 void RowInflater::Row(std::uint8_t* row, std::size_t size)
 {
-    m_z.next_out = row;
-    m_z.avail_out = uInt(size);
-    while (m_z.avail_out > 0) {
-        Fill();
-        const int status = inflate(&m_z, Z_NO_FLUSH);
-        if (status == Z_STREAM_END && m_z.avail_out == 0)
-            m_ended = true;
-        else if (status != Z_OK)
-            throw Damage{};
+    // zlib counts in 32 bits; a row of a very wide picture is inflated in parts.
+    constexpr std::size_t kPart = std::size_t(1) << 30;
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t part = std::min(kPart, size - done);
+        m_z.next_out = row + done;
+        m_z.avail_out = uInt(part);
+        while (m_z.avail_out > 0) {
+            Fill();
+            const int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END && m_z.avail_out == 0 && done + part == size)
+                m_ended = true;
+            else if (status != Z_OK)
+                throw Damage{};
+        }
+        done += part;
     }
     m_adler = libdeflate_adler32(m_adler, row, size);
 }
@@ -144,11 +159,14 @@ bool RowInflater::RestOfFile()
 {
     for (;;) {
         const QByteArray type = m_chunks.Next();
-        const QByteArray data = m_chunks.All();
+        if (type == "IDAT" && m_chunks.Left() > 0)
+            return false;
+        if (m_chunks.Critical())
+            m_chunks.All(); // its CRC is checked
+        else
+            m_chunks.Skip();
         if (type == "IEND")
             return true;
-        if (type == "IDAT" && !data.isEmpty())
-            return false;
     }
 }
 

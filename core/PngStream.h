@@ -33,6 +33,10 @@ public:
     QByteArray Data();
     // The whole data of a small chunk.
     QByteArray All();
+    // Passes over the chunk's data and CRC without reading them (an ancillary chunk:
+    // its CRC does not matter, and a big one is never held in memory).
+    void Skip();
+    std::uint32_t Left() const { return m_left; }
     bool Critical() const { return m_type[0] >= 'A' && m_type[0] <= 'Z'; }
 
 private:

@@ -141,7 +141,7 @@ void Decode(QImageReader& reader, QtAlphaRule rule, QFile& file, TBitmap32& out)
     // Some decoders (MNG) report success for a damaged file with no picture;
     // the decoders' own words are English and technical.
     if (!reader.read(&image) || image.isNull())
-        throw PictureError(PictureMessages::Damaged(file.fileName()));
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     const QImage::Format decodedFormat = image.format();
     const bool inPlace = image.constBits() == reinterpret_cast<const uchar*>(out.Bits()) &&
                          image.size() == QSize(out.Width(), out.Height());
@@ -168,9 +168,9 @@ bool ReadWithQt(QFile& file, const QByteArray& format, TBitmap32& out)
     if (chosen == "bmp" || chosen == "dib")
         return false;
     if (!LooksComplete(file, chosen))
-        throw PictureError(PictureMessages::Damaged(file.fileName()));
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     if (!file.seek(0))
-        throw PictureError(PictureMessages::Damaged(file.fileName()));
+        throw PictureError(PictureMessages::Damaged(PictureFileName(file)));
     Decode(reader, RuleFor(chosen), file, out);
     return true;
 }

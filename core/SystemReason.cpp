@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::array<std::pair<int, const char16_t*>, 11> kGermanReasons{{
+const std::array<std::pair<int, const char16_t*>, 14> kGermanReasons{{
     {ENOSPC, u"Kein Speicherplatz mehr auf dem Gerät"},
     {EFBIG, u"Die Datei ist zu groß"},
     {EDQUOT, u"Das Speicherkontingent ist erschöpft"},
@@ -19,6 +19,9 @@ const std::array<std::pair<int, const char16_t*>, 11> kGermanReasons{{
     {EISDIR, u"Das ist ein Ordner"},
     {ENOTDIR, u"Ein Teil des Pfades ist kein Ordner"},
     {ENAMETOOLONG, u"Der Dateiname ist zu lang"},
+    {ELOOP, u"Zu viele Ebenen symbolischer Verknüpfungen"},
+    {EEXIST, u"Die Datei existiert bereits"},
+    {ENXIO, u"Kein solches Gerät oder keine solche Adresse"},
 }};
 
 } // namespace

@@ -227,7 +227,7 @@ private slots:
         QTest::newRow("bad line") << QStringList{"--antiline", "up", "--line", "#12"} + kOut
                                   << "--line #12";
         QTest::newRow("unknown format") << QStringList{"--format", "gif"} + kOut << "--format gif";
-        QTest::newRow("no workers") << QStringList{"-j", "0"} + kOut << "-j 0";
+        QTest::newRow("no workers") << QStringList{"-j", "0"} + kOut << "-j 0: eine ganze Zahl";
         QTest::newRow("value missing") << QStringList{"-o"} << "-o";
     }
     void wrongUse()
@@ -238,6 +238,8 @@ private slots:
         QVERIFY(!parsed.command);
         QVERIFY(!parsed.help);
         QVERIFY2(parsed.error.contains(complaint), qPrintable(parsed.error));
+        // An option is named as it is written: "-j", not "--j".
+        QVERIFY2(!parsed.error.contains(u'-' + complaint), qPrintable(parsed.error));
     }
 };
 

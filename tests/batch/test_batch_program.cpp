@@ -10,9 +10,13 @@
 #include "tools/ColorChanger.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,28 @@ QByteArray ThresholdedBytes(const QString& input, const QString& scratch)
     MakeBlackWhite(picture, 128);
     SavePicture(picture, scratch);
     return ReadAll(scratch);
+}
+
+// farbkorn-batch run in folder with arguments given as printf %b would print them, so
+// that a name can hold bytes that are no UTF-8 (QProcess would pass UTF-8 only).
+BatchRun RunInFolderWithBytes(const QString& folder, const QStringList& escapedArguments)
+{
+    const QString script = QStringLiteral(
+        "cd \"$1\" && shift && bin=$1 && shift && n=$# && i=0 && "
+        "while [ $i -lt $n ]; do a=$1; shift; set -- \"$@\" \"$(printf '%b' \"$a\")\"; "
+        "i=$((i+1)); done; exec \"$bin\" \"$@\"");
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), folder,
+                              QStringLiteral(FARBKORN_BATCH_BIN)} +
+                      escapedArguments);
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
 }
 
 QStringList Files(const QString& dir)
@@ -82,6 +108,74 @@ private slots:
         QCOMPARE(run.out, QString());
         QCOMPARE(Files(folder), QStringList());
         QVERIFY(!QDir(folder + QStringLiteral("/out")).exists());
+    }
+
+    // Inputs that are no plain picture by a plain name: a FIFO or a device is refused
+    // (reading it would wait forever) and the other pages are written; a name with a byte
+    // that is no UTF-8 reaches that very file, not the one whose name holds U+FFFD; an
+    // output folder that links to the input folder is refused like the folder itself.
+    void specialInputs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("changed");     // the one input the run replaces, escaped
+        QTest::addColumn<QStringList>("written"); // in out/
+        const QString notAFile = QStringLiteral("ist keine gewöhnliche Datei");
+        QTest::newRow("FIFO") << QStringList{"--format", "bmp", "-o", "out", "fifo.png", "good.png"}
+                              << 1 << "„fifo.png“ " + notAFile << QString()
+                              << QStringList{"good.bmp"};
+        QTest::newRow("device") << QStringList{"--format", "bmp",       "-o",
+                                               "out",      "/dev/zero", "good.png"}
+                                << 1 << "„/dev/zero“ " + notAFile << QString()
+                                << QStringList{"good.bmp"};
+        QTest::newRow("name that is no UTF-8")
+            << QStringList{"--sw", "128", "--in-place", "bad\\0377.png"} << 0 << QString()
+            << "bad\\0377.png" << QStringList{};
+        QTest::newRow("folder linked to the input folder")
+            << QStringList{"--sw", "128", "--overwrite", "-o", "outlink", "in/a.png"} << 1
+            << "es würde die Eingabedatei „in/a.png“ ersetzen" << QString() << QStringList{};
+    }
+
+    void specialInputs()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QString, changed);
+        QFETCH(QStringList, written);
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path()) + '/';
+        QDir(dir.path()).mkdir(QStringLiteral("in"));
+        const QByteArray page = ReadAll(PageFile(dir.filePath(QStringLiteral("good.png"))));
+        const QByteArray other = ReadAll(WritePicture(dir.filePath(QStringLiteral("in/a.png")), 20,
+                                                      10, [](int, int) { return 0xFF777777u; }));
+        const QList<QByteArray> inputs{"good.png", "bad\xff.png", "bad\xef\xbf\xbd.png",
+                                       "in/a.png"};
+        for (const QByteArray& name : {inputs[1], inputs[2]})
+            QVERIFY(Fixture::WriteFileBytes(root + name, name == inputs[1] ? page : other));
+        QCOMPARE(::mkfifo(root + "fifo.png", 0600), 0);
+        QCOMPARE(::symlink("in", root + "outlink"), 0);
+        std::map<QByteArray, QByteArray> before;
+        for (const QByteArray& name : inputs)
+            before[name] = Fixture::ReadFileBytes(root + name);
+
+        const BatchRun run = RunInFolderWithBytes(dir.path(), arguments);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        const QByteArray changedName = changed.isEmpty() ? QByteArray() : "bad\xff.png";
+        for (const QByteArray& name : inputs) {
+            const QByteArray now = Fixture::ReadFileBytes(root + name);
+            if (name == changedName)
+                QCOMPARE(now, ThresholdedBytes(dir.filePath(QStringLiteral("good.png")),
+                                               dir.filePath(QStringLiteral("expected.png"))));
+            else
+                QVERIFY2(now == before[name], name.constData());
+        }
+        QCOMPARE(Files(dir.filePath(QStringLiteral("out"))), written);
+        // QTemporaryDir cannot remove names that are no UTF-8 either.
+        for (const QByteArray& name : {inputs[1], inputs[2]})
+            QCOMPARE(::unlink(root + name), 0);
     }
 
     void helpIsGerman()

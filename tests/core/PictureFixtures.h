@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QtEndian>
 #include <array>
+#include <cstdio>
 #include <initializer_list>
 
 namespace Fixture {
@@ -265,6 +266,29 @@ inline QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// By the system's bytes of a name, which need not be UTF-8.
+inline bool WriteFileBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) ==
+                         std::size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
+inline QByteArray ReadFileBytes(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (std::FILE* file = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        std::fclose(file);
+    }
+    return bytes;
 }
 
 } // namespace Fixture

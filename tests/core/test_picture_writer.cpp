@@ -2,6 +2,7 @@
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
 #include "core/BmpFormat.h"
+#include "core/PendingFile.h"
 #include "core/PictureFile.h"
 
 #include <QBuffer>
@@ -146,6 +147,10 @@ private slots:
         QTest::newRow("big BMP, rows") << "rows.bmp" << 256 << 64 * 1024;
         QTest::newRow("small BMP, last flush") << "small.bmp" << 10 << 100;
         QTest::newRow("flat PNG, last flush") << "flat.png" << 200 << 100;
+        QTest::newRow("PNG, part-way") << "noise.png" << 1024 << 1200 * 1024;
+        QTest::newRow("TIFF, rows") << "rows.tif" << 256 << 64 * 1024;
+        QTest::newRow("JPEG, part-way") << "cut.jpg" << 256 << 1000;
+        QTest::newRow("WebP, part-way") << "cut.webp" << 256 << 30;
     }
 
     void failedWriteNamesReasonAndKeepsOldFile()
@@ -157,8 +162,13 @@ private slots:
         const QString path = dir.filePath(name);
         const QByteArray old("old contents");
         Fixture::WriteFile(path, old);
+        // Noise, so that every writer writes a file of about the picture's size.
         TBitmap32 picture(side, side);
-        picture.Fill(0xFF336699);
+        std::uint32_t h = 0x12345678u;
+        for (std::size_t i = 0; i < picture.PixelCount(); ++i) {
+            h = h * 1664525u + 1013904223u;
+            picture.Bits()[i] = 0xFF000000u | h >> 8;
+        }
         QString message;
         {
             const FileSizeLimit limited{rlim_t(limit)};
@@ -174,6 +184,26 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
     }
 #endif
+
+    // A result found in place when the written file is to be put there exclusively (a
+    // second run into the same folder): the other file stays and nothing is left beside
+    // it; without exclusiveness the written file replaces it.
+    void exclusiveCommitKeepsAFileFoundThere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.png"));
+        const TBitmap32 picture = FromPixels(2, 1, {0xFF102030u, 0xFF405060u});
+        Fixture::WriteFile(path, "the other run's page");
+        QVERIFY(!WritePendingPicture(picture, path)->Commit(true));
+        QCOMPARE(Fixture::ReadFile(path), QByteArray("the other run's page"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.png"});
+
+        QVERIFY(WritePendingPicture(picture, path)->Commit(false));
+        TBitmap32 read;
+        LoadPicture(read, path);
+        QVERIFY(read.SamePixels(picture));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.png"});
+    }
 
     void pngKeepsTransparentColours_data()
     {

@@ -8,7 +8,11 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::function<TColor32(int, int)>)
 
@@ -48,6 +52,33 @@ QImage QtDecoded(const QString& path)
 {
     QImageReader reader(path, "png");
     return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A PNG of the given kind made here, chunk by chunk: rows with filter 0, extra chunks
+// (a transparent colour, say) before the image data.
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    QByteArray c(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), c.data());
+    c += QByteArray(type, 4) + data + QByteArray(4, '\0');
+    qToBigEndian<quint32>(Fixture::Crc32(QByteArrayView(c).sliced(4, 4 + data.size())),
+                          c.data() + c.size() - 4);
+    return c;
+}
+
+QByteArray MadePng(quint32 width, int depth, int colorType, const QList<QByteArray>& rows,
+                   const QByteArray& extra)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(quint32(rows.size()), header.data() + 4);
+    header[8] = char(depth);
+    header[9] = char(colorType);
+    QByteArray raw;
+    for (const QByteArray& row : rows)
+        raw += '\0' + row;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + extra +
+           Chunk("IDAT", qCompress(raw).mid(4)) + Chunk("IEND", {});
 }
 
 bool SameAsImage(const TBitmap32& b, const QImage& image)
@@ -142,16 +173,24 @@ private slots:
         QTest::newRow("RGB, noise, fast") << int(rgb) << 100 << PixelOf(Noise);
         QTest::newRow("RGBA, gradient") << int(rgba) << 0 << gradient;
         QTest::newRow("RGBA, noise") << int(rgba) << -1 << PixelOf(Noise);
+        QTest::newRow("RGBA, 16 bits") << int(QImage::Format_RGBA64) << 50 << gradient;
+        QTest::newRow("RGB, 16 bits") << int(QImage::Format_RGBX64) << 50 << PixelOf(Noise);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << 50 << PixelOf(Noise);
+        QTest::newRow("grey, 16 bits") << int(QImage::Format_Grayscale16) << 50 << gradient;
     }
 
     void otherWritersFilesRead()
     {
+        constexpr int rgbFormat = QImage::Format_RGB32;
         QFETCH(int, format);
         QFETCH(int, quality);
         QFETCH(PixelOf, pixelOf);
         const TBitmap32 picture = Make(257, 131, pixelOf);
-        QImage image(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(),
-                     picture.Height(), picture.Width() * 4, QImage::Format(format));
+        const bool eightBits = format == rgbFormat || format == QImage::Format_ARGB32;
+        const QImage image = QImage(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(),
+                                    picture.Height(), picture.Width() * 4,
+                                    eightBits ? QImage::Format(format) : QImage::Format_ARGB32)
+                                 .convertToFormat(QImage::Format(format));
         const QString path = Path(QStringLiteral("qt.png"));
         QImageWriter writer(path, "png");
         writer.setQuality(quality);
@@ -166,6 +205,119 @@ private slots:
         TBitmap32 read;
         LoadPicture(read, path);
         QVERIFY(read.SamePixels(expected));
+    }
+
+    // A transparent colour is compared at the file's depth: at 16 bits a pixel that
+    // differs from the key in its low byte only stays opaque, the key's own pixels are
+    // laid over white like every other transparency.
+    void colourKeyAtSixteenBits_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QList<TColor32>>("expected");
+        const QByteArray white("\xFF\xFF\xFF\xFF\xFF\xFF", 6);
+        const QByteArray blue("\x00\x00\x80\x00\xFF\xFF", 6);
+        const QByteArray almostBlue("\x00\x00\x80\x01\xFF\xFF", 6);
+        QTest::newRow("white key")
+            << white << white + almostBlue << QList<TColor32>{0xFFFFFFFFu, 0xFF0080FFu};
+        QTest::newRow("blue key") << blue << blue + almostBlue + white
+                                  << QList<TColor32>{0xFFFFFFFFu, 0xFF0080FFu, 0xFFFFFFFFu};
+    }
+
+    void colourKeyAtSixteenBits()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, row);
+        QFETCH(QList<TColor32>, expected);
+        const QString path = Path(QStringLiteral("key16.png"));
+        Fixture::WriteFile(path,
+                           MadePng(quint32(expected.size()), 16, 2, {row}, Chunk("tRNS", key)));
+        TBitmap32 read;
+        LoadPicture(read, path);
+        QCOMPARE(read.Width(), int(expected.size()));
+        for (int x = 0; x < read.Width(); ++x)
+            QCOMPARE(read.PixelS(x, 0), expected[x]);
+    }
+
+    // libpng refuses rows wider than 16,777,216 pixels; ours reads what our writer wrote.
+    void widestPictureReadsBack()
+    {
+        const TBitmap32 picture = Make(16777217, 1, [](int x, int) {
+            return 0xFF000000u | TColor32(x / 4099) * 0x010307u; // areas: a small file
+        });
+        const QString path = Path(QStringLiteral("wide.png"));
+        SavePicture(picture, path);
+        TBitmap32 read;
+        LoadPicture(read, path);
+        QVERIFY(read.SamePixels(picture));
+    }
+
+    // A chunk whose length reaches beyond the end of the file is damage, found before
+    // anything of that size is read or allocated; an ancillary chunk is passed over.
+    void chunkLengthsAreCheckedAgainstTheFile()
+    {
+        const QByteArray row("\x10\x20\x30", 3);
+        const QByteArray text = Chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(5000, 'x'));
+        const QString path = Path(QStringLiteral("text.png"));
+        Fixture::WriteFile(path, MadePng(1, 8, 2, {row}, text));
+        TBitmap32 read;
+        LoadPicture(read, path);
+        QCOMPARE(read.PixelS(0, 0), TColor32(0xFF102030u));
+
+        QByteArray huge = MadePng(1, 8, 2, {row}, text);
+        qToBigEndian<quint32>(0x7FFFFFF0u, huge.data() + 33); // the tEXt chunk's length
+        Fixture::WriteFile(path, huge);
+        try {
+            LoadPicture(read, path);
+            QFAIL("a chunk longer than its file must fail");
+        } catch (const PictureError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("beschädigt")), qPrintable(e.message()));
+        }
+    }
+
+    // A damaged PNG of a kind that goes to Qt's reader (a palette) is refused before
+    // libpng sees it, which would write its own complaint on standard error.
+    void damagedPngOfQtsKindFailsQuietly_data()
+    {
+        QTest::addColumn<int>("cut");  // bytes cut from the end
+        QTest::addColumn<int>("flip"); // a byte of the image data flipped, from its start
+        QTest::newRow("cut short") << 30 << -1;
+        QTest::newRow("image data broken") << 0 << 10;
+    }
+
+    void damagedPngOfQtsKindFailsQuietly()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flip);
+        QImage palette(64, 64, QImage::Format_Indexed8);
+        palette.setColorTable({0xFFFF0000u, 0xFF00FF00u});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                palette.setPixel(x, y, uint(x * y % 3 == 0));
+        QByteArray bytes = Fixture::Encoded(palette, "png");
+        bytes.chop(cut);
+        if (flip >= 0)
+            bytes[bytes.indexOf("IDAT") + 4 + flip] ^= char(0xFF);
+        const QString path = Path(QStringLiteral("damaged.png"));
+        Fixture::WriteFile(path, bytes);
+        const QString errors = Path(QStringLiteral("stderr.txt"));
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+        TBitmap32 read;
+        bool failed = false;
+        try {
+            LoadPicture(read, path);
+        } catch (const PictureError&) {
+            failed = true;
+        }
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        QVERIFY(failed);
+        QCOMPARE(Fixture::ReadFile(errors), QByteArray());
     }
 
     // The size in a file's header, for the batch program's guess at memory; the files
