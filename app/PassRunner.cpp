@@ -36,6 +36,7 @@ void PassRunner::SetControlsEnabled(bool enabled)
         control->setEnabled(enabled && m_document.Loaded());
     emit controlsEnabledChanged(enabled);
     QApplication::processEvents();
+    m_pacer.Taken(); // the lock was painted: the next refresh is due an interval later
     ReportIdle();
 }
 
@@ -61,6 +62,8 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     if (variant.lock == Lock::AfterMarker)
         SetControlsEnabled(false);
 
+    m_pacer.Start(); // row 0 is always taken
+    int unshown = 0; // the first row written since the last refresh taken
     for (int y = 0; y < rowCount;) {
         if (variant.stopChecks && m_terminated)
             break;
@@ -71,14 +74,17 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
         y = end;
         const int last = end - 1;
         const Progress progress = CurrentProgress();
-        if (variant.refreshPoints && progress.shown && last % progress.rate == 0) {
-            RepaintRows(variant.views, first, end);
+        if (variant.refreshPoints && progress.shown && last % progress.rate == 0 && m_pacer.Due()) {
+            RepaintRows(variant.views, unshown, end);
+            unshown = end;
             emit refreshPoint(last);
             QApplication::processEvents();
+            m_pacer.Taken();
         }
     }
 
     RepaintViews(variant.views);
+    m_pacer.Taken();
     emit passEnded();
     QApplication::processEvents();
     if (variant.marker != PassVariant::Marker::None) {
@@ -240,11 +246,11 @@ void PassRunner::RepaintViews(PassVariant::Views views)
         m_border->repaint();
 }
 
-// A refresh point repaints only the rows the last batch could have changed:
-// its own rows and the one on either side (a 3 × 3 pattern reaches there),
+// A refresh point repaints only the rows written since the last one was
+// taken and the one on either side (a 3 × 3 pattern reaches there),
 // and for the frame also its top and bottom strips, where column ticks go.
 // Qt clips the rest to what is visible, so a refresh costs the visible part
-// of one batch, not the whole view. Rows are picture rows, mapped to the
+// of those rows, not the whole view. Rows are picture rows, mapped to the
 // screen rows that show them at the view's zoom.
 void PassRunner::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
 {

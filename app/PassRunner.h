@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PassVariant.h"
+#include "RefreshPacer.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@ class QWidget;
 class RectangleShape;
 
 // The control lock and the progress protocol every long operation runs:
-// lock, marker, refresh points every ActRate rows, stop checks and end steps
-// as the operation's variant says. The operation supplies only its row work.
+// lock, marker, refresh points, stop checks and end steps as the operation's
+// variant says. The operation supplies only its row work. A refresh point may
+// come every ActRate rows and is taken when the pacer says one is due.
 class PassRunner : public QObject
 {
     Q_OBJECT
@@ -67,6 +69,11 @@ public:
     }
     void CallOffTermination() { m_terminated = false; }
 
+    // When refresh points are taken; an operation between passes (AUTO)
+    // asks RefreshDue() before it runs a pass's end steps for a repaint.
+    RefreshPacer& Pacer() { return m_pacer; }
+    bool RefreshDue() const { return m_pacer.Due(); }
+
     // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }
 
@@ -80,7 +87,7 @@ signals:
     // After the lock switched its controls, before messages are processed:
     // pages add their own steps here.
     void controlsEnabledChanged(bool enabled);
-    // A pass reached a refresh point after the given row (views repainted,
+    // A pass took a refresh point after the given row (views repainted,
     // messages not yet processed), and a pass made its end repaint.
     void refreshPoint(int row);
     void passEnded();
@@ -111,6 +118,7 @@ private:
     bool m_terminated = false;
     bool m_locked = false;
     int m_passDepth = 0;
-    int m_markerTop = 0;                    // where the marker belongs, also while out of sight
+    int m_markerTop = 0; // where the marker belongs, also while out of sight
+    RefreshPacer m_pacer;
     std::function<void()> m_stopBackground; // set while work runs in the background
 };

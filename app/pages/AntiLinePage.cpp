@@ -137,15 +137,27 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
     document.BeginStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
                                                    : QStringLiteral("AUTO B"),
                        LineColor());
-    AntiLineHooks hooks;
-    // Which rows a pass wrote is the kernel's secret: a reduced view reads them all again.
+    // Late passes take a few milliseconds each: the view shows the picture
+    // when the runner says a refresh is due, and once more after the last
+    // pass if that one was not shown.
+    bool unshown = false;
     BitmapView* image = m_context.image;
-    hooks.afterPass = [&runner, image] {
+    const auto show = [&runner, image, &unshown] {
+        // Which rows a pass wrote is the kernel's secret: a reduced view reads them all again.
         image->RowsChanged(0, image->Bitmap().Height() - 1);
         runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {});
+        unshown = false;
+    };
+    AntiLineHooks hooks;
+    hooks.afterPass = [&runner, &show, &unshown] {
+        unshown = true;
+        if (runner.RefreshDue())
+            show();
     };
     hooks.stopRequested = [&runner] { return runner.Terminated(); };
     const AutoAntiLineResult result = AutoAntiLine(document.Bitmap(), LineColor(), mode, hooks);
+    if (unshown)
+        show();
     if (result.written > 0)
         document.RowsWritten(0, document.Bitmap().Height() - 1);
     document.EndStep();
