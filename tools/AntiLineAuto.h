@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AntiLine.h"
 #include "AntiLineDirection.h"
 #include "core/Bitmap32.h"
 
@@ -11,6 +12,9 @@ struct AntiLineHooks
 {
     std::function<void()> afterPass;     // after every pass: repaint, process messages
     std::function<bool()> stopRequested; // checked before every pass: the application quits
+    // Hears of every pixel a pass writes, row by row; no pixel is written twice in a run,
+    // since a written pixel leaves the line colour for good.
+    WrittenPixels written;
 };
 
 struct AutoAntiLineResult

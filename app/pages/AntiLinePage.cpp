@@ -133,18 +133,17 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
     PassRunner& runner = m_context.runner;
     PictureDocument& document = m_context.document;
     runner.SetControlsEnabled(false);
-    // Every pass writes only line pixels, and none becomes one.
-    document.BeginStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
-                                                   : QStringLiteral("AUTO B"),
-                       LineColor());
+    // Every pass writes only line pixels, none becomes one, and the kernel
+    // names them: the history keeps just those, without a scan of its own.
+    document.BeginLoggedStep(mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A")
+                                                         : QStringLiteral("AUTO B"),
+                             LineColor());
     // Late passes take a few milliseconds each: the view shows the picture
     // when the runner says a refresh is due, and once more after the last
     // pass if that one was not shown.
     bool unshown = false;
     BitmapView* image = m_context.image;
-    const auto show = [&runner, image, &unshown] {
-        // Which rows a pass wrote is the kernel's secret: a reduced view reads them all again.
-        image->RowsChanged(0, image->Bitmap().Height() - 1);
+    const auto show = [&runner, &unshown] {
         runner.RunPass(PassVariants::AntiLine, 0, [](int, int) {});
         unshown = false;
     };
@@ -155,6 +154,13 @@ void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
             show();
     };
     hooks.stopRequested = [&runner] { return runner.Terminated(); };
+    // The kernel names the pixels it writes: the history keeps them, and a
+    // reduced view makes only their blocks again.
+    hooks.written = [&document, image](std::size_t first, const std::uint32_t* offsets,
+                                       unsigned count) {
+        document.LogWritten(first, offsets, count);
+        image->PixelsChanged(first, offsets, count);
+    };
     const AutoAntiLineResult result = AutoAntiLine(document.Bitmap(), LineColor(), mode, hooks);
     if (unshown)
         show();
