@@ -37,6 +37,7 @@ void PassRunner::SetControlsEnabled(bool enabled)
         control->setEnabled(enabled && m_document.Loaded());
     emit controlsEnabledChanged(enabled);
     QApplication::processEvents();
+    m_pacer.Taken(); // the lock was painted: the next refresh is due an interval later
     ReportIdle();
 }
 
@@ -85,6 +86,8 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     if (locks && variant.lock == Lock::AfterMarker)
         SetControlsEnabled(false);
 
+    m_pacer.Start(); // row 0 is always taken
+    int unshown = 0; // the first row written since the last refresh taken
     for (int y = 0; y < rowCount;) {
         if (variant.stopChecks && StopRequested())
             break;
@@ -94,11 +97,15 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
         work(first, end);
         y = end;
         const Progress progress = CurrentProgress();
-        if (variant.refreshPoints && progress.shown && (end - 1) % progress.rate == 0)
-            RefreshPoint(first, end);
+        if (variant.refreshPoints && progress.shown && (end - 1) % progress.rate == 0 &&
+            m_pacer.Due()) {
+            RefreshPoint(unshown, end);
+            unshown = end;
+        }
     }
 
     RepaintViews(variant.views);
+    m_pacer.Taken();
     emit passEnded();
     QApplication::processEvents();
     if (variant.marker != PassVariant::Marker::None) {
@@ -122,6 +129,7 @@ void PassRunner::RefreshPoint(int firstRow, int endRow)
         RepaintRows(m_pass->views, firstRow, endRow);
     emit refreshPoint(endRow - 1);
     QApplication::processEvents();
+    m_pacer.Taken();
 }
 
 void PassRunner::HoldLock()
@@ -270,11 +278,11 @@ void PassRunner::RepaintViews(PassVariant::Views views)
         m_border->repaint();
 }
 
-// A refresh point repaints only the rows the last batch could have changed:
-// its own rows and the one on either side (a 3 × 3 pattern reaches there),
+// A refresh point repaints only the rows written since the last one was
+// taken and the one on either side (a 3 × 3 pattern reaches there),
 // and for the frame also its top and bottom strips, where column ticks go.
 // Qt clips the rest to what is visible, so a refresh costs the visible part
-// of one batch, not the whole view. Rows are picture rows, mapped to the
+// of those rows, not the whole view. Rows are picture rows, mapped to the
 // screen rows that show them at the view's zoom.
 void PassRunner::RepaintRows(PassVariant::Views views, int firstRow, int endRow)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PassVariant.h"
+#include "RefreshPacer.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@ class QWidget;
 class RectangleShape;
 
 // The control lock and the progress protocol every long operation runs:
-// lock, marker, refresh points every ActRate rows, stop checks and end steps
-// as the operation's variant says. The operation supplies only its row work.
+// lock, marker, refresh points, stop checks and end steps as the operation's
+// variant says. The operation supplies only its row work. A refresh point may
+// come every ActRate rows and is taken when the pacer says one is due.
 // An action that changes the picture runs its pass inside a PictureEdit,
 // which holds the lock for the whole action.
 class PassRunner : public QObject
@@ -82,6 +84,11 @@ public:
     // An action holds the lock (its edit is open).
     bool ActionRunning() const { return m_actionLock; }
 
+    // When refresh points are taken; an operation between passes (AUTO)
+    // asks RefreshDue() before it runs a pass's end steps for a repaint.
+    RefreshPacer& Pacer() { return m_pacer; }
+    bool RefreshDue() const { return m_pacer.Due(); }
+
     // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }
 
@@ -95,7 +102,7 @@ signals:
     // After the lock switched its controls, before messages are processed:
     // pages add their own steps here.
     void controlsEnabledChanged(bool enabled);
-    // A pass reached a refresh point after the given row (views repainted,
+    // A pass took a refresh point after the given row (views repainted,
     // messages not yet processed), and a pass made its end repaint.
     void refreshPoint(int row);
     void passEnded();
@@ -129,6 +136,7 @@ private:
     bool m_stopRequested = false;
     const PassVariant* m_pass = nullptr; // the running pass's variant
     int m_passDepth = 0;
-    int m_markerTop = 0;                    // where the marker belongs, also while out of sight
+    int m_markerTop = 0; // where the marker belongs, also while out of sight
+    RefreshPacer m_pacer;
     std::function<void()> m_stopBackground; // set while work runs in the background
 };

@@ -41,7 +41,12 @@ std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
         m_reported = true;
         RowsWritten(0, height - 1);
     };
-    hooks.refreshPoint = [this, height] { m_runner.RefreshPoint(0, height); };
+    // Late AUTO passes take milliseconds: the view follows when a refresh is
+    // due, and the pass's end repaint shows the last of them.
+    hooks.refreshPoint = [this, height] {
+        if (m_runner.RefreshDue())
+            m_runner.RefreshPoint(0, height);
+    };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
     return RunBatches(variant, StepRowCount(step, bitmap), [&](int yBegin, int yEnd) {
         return RunStepRows(step, bitmap, yBegin, yEnd, hooks);

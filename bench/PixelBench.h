@@ -50,6 +50,10 @@ void RunBatchBench(Report& report, const QString& dir);
 // at 100 %, 25 % and 400 %.
 void RunWindowBench(Report& report, const TBitmap32& flat, const QString& dir);
 
+// AUTO A on a comic page in the main window (1600 x 1000, progress shown) at
+// "Einpassen", 100 % and 400 %, each against the same step through RunStep alone.
+void RunAutoWindowBench(Report& report, const QString& dir);
+
 // The 16384 x 16384 picture: opening, every tool, and the peak memory. Returns the
 // process exit code (0 when the peak stays within its budget).
 int RunBigPicture(const QString& dir);

@@ -6,6 +6,7 @@
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
 //   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
+//   farbkorn-bench --window   only the window lines (replace passes, AUTO A on a page)
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
@@ -57,6 +58,7 @@ int RunSmall(const QString& dir, bool withBatch)
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
+    RunAutoWindowBench(report, dir);
     if (withBatch)
         RunBatchBench(report, dir);
     report.PrintTable();
@@ -70,6 +72,15 @@ int RunInChild(const QString& mode)
     // The child's output goes straight to ours.
     const int status = QProcess::execute(QCoreApplication::applicationFilePath(), {mode});
     return status == 0 ? 0 : 1;
+}
+
+int RunWindowOnly(const QString& dir)
+{
+    Report report;
+    RunWindowBench(report, MakeFlatMatrix(kSide, kSide, 293), dir);
+    RunAutoWindowBench(report, dir);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
 }
 
 } // namespace
@@ -93,6 +104,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
         return RunFitView();
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0)
+        return RunWindowOnly(dir.path());
     const int smallResult = RunSmall(dir.path(), !small);
     const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
     const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));

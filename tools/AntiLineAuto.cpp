@@ -21,12 +21,13 @@ public:
           m_remaining(CountLineColorPixels(image, lineColor))
     {}
 
-    std::size_t Pass(AntiLineDirection direction)
+    std::size_t Pass(AntiLineDirection direction, const WrittenPixels& writtenAt)
     {
         if (!m_list && m_remaining <= m_image.PixelCount() / kListDivisor)
             m_list.emplace(m_image, m_lineColor, m_remaining);
-        const std::size_t written = m_list ? m_list->Peel(m_image, m_lineColor, OffsetOf(direction))
-                                           : AntiLineStep(m_image, m_lineColor, direction);
+        const std::size_t written =
+            m_list ? m_list->Peel(m_image, m_lineColor, OffsetOf(direction), writtenAt)
+                   : AntiLineStep(m_image, m_lineColor, direction, writtenAt);
         m_remaining -= written;
         return written;
     }
@@ -60,7 +61,7 @@ AutoAntiLineResult AutoAntiLine(TBitmap32& image, TColor32 lineColor, AutoAntiLi
                 cycleComplete = false;
                 break;
             }
-            const std::size_t written = peeler.Pass(direction);
+            const std::size_t written = peeler.Pass(direction, hooks.written);
             result.written += written;
             ++result.passes;
             if (written > 0 && hooks.passWrote)

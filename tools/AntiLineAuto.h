@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AntiLine.h"
 #include "AntiLineDirection.h"
 #include "core/Bitmap32.h"
 
@@ -12,6 +13,9 @@ struct AntiLineHooks
     std::function<void()> afterPass;     // after every pass: repaint, process messages
     std::function<bool()> stopRequested; // checked before every pass: the application quits
     std::function<void()> passWrote;     // after a pass that wrote pixels, before afterPass
+    // Hears of every pixel a pass writes, row by row; no pixel is written twice in a run,
+    // since a written pixel leaves the line colour for good.
+    WrittenPixels written;
 };
 
 struct AutoAntiLineResult

@@ -2,6 +2,8 @@
 
 #include "RowScan.h"
 
+#include <algorithm>
+
 LinePixelList::LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected)
     : m_begin(std::size_t(image.Height())), m_end(std::size_t(image.Height()))
 {
@@ -18,10 +20,15 @@ LinePixelList::LinePixelList(const TBitmap32& image, TColor32 lineColor, std::si
     m_size = m_columns.size();
 }
 
-std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourOffset offset)
+std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourOffset offset,
+                                const WrittenPixels& writtenAt)
 {
     const auto [dx, dy] = offset;
     const int height = image.Height();
+    const auto width = std::size_t(image.Width());
+    if (writtenAt)
+        m_log.resize(width);
+    std::uint32_t* log = writtenAt ? m_log.data() : nullptr;
     // Rows against dy, as in the full pass: the neighbour row is read before it changes.
     const int yFirst = dy < 0 ? height - 1 : 0;
     const int yStep = dy < 0 ? -1 : 1;
@@ -34,8 +41,15 @@ std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourO
         TColor32* row = image.ScanLine(y);
         const TColor32* nb = image.ScanLine(ny);
         // Columns against dx too, so a neighbour in the same row is read before it changes.
-        written += dx < 0 ? PeelRowBackward(row, nb, y, dx, lineColor)
-                          : PeelRowForward(row, nb, y, dx, image.Width(), lineColor);
+        const std::size_t rowWritten =
+            dx < 0 ? PeelRowBackward(row, nb, y, dx, lineColor, log)
+                   : PeelRowForward(row, nb, y, dx, image.Width(), lineColor, log);
+        written += rowWritten;
+        if (log && rowWritten > 0) {
+            if (dx < 0)
+                std::reverse(log, log + rowWritten); // reported ascending
+            writtenAt(std::size_t(y) * width, log, unsigned(rowWritten));
+        }
     }
     m_size -= written;
     return written;
@@ -43,18 +57,22 @@ std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourO
 
 // Ascending columns; survivors are packed towards the front of the row's entries.
 std::size_t LinePixelList::PeelRowForward(TColor32* row, const TColor32* nb, int y, int dx,
-                                          int width, TColor32 lineColor)
+                                          int width, TColor32 lineColor, std::uint32_t* log)
 {
     std::uint32_t* columns = m_columns.data();
     std::uint32_t kept = m_begin[y];
+    std::uint32_t logged = 0;
     for (std::uint32_t i = m_begin[y]; i < m_end[y]; ++i) {
         const int x = int(columns[i]);
         const int nx = x + dx;
         const TColor32 q = nx < width ? nb[nx] : lineColor;
-        if (q == lineColor)
+        if (q == lineColor) {
             columns[kept++] = std::uint32_t(x);
-        else
+        } else {
             row[x] = q;
+            if (log)
+                log[logged++] = std::uint32_t(x);
+        }
     }
     const std::size_t written = m_end[y] - kept;
     m_end[y] = kept;
@@ -63,18 +81,22 @@ std::size_t LinePixelList::PeelRowForward(TColor32* row, const TColor32* nb, int
 
 // Descending columns (dx = -1); survivors are packed towards the back.
 std::size_t LinePixelList::PeelRowBackward(TColor32* row, const TColor32* nb, int y, int dx,
-                                           TColor32 lineColor)
+                                           TColor32 lineColor, std::uint32_t* log)
 {
     std::uint32_t* columns = m_columns.data();
     std::uint32_t kept = m_end[y];
+    std::uint32_t logged = 0;
     for (std::uint32_t i = m_end[y]; i-- > m_begin[y];) {
         const int x = int(columns[i]);
         const int nx = x + dx;
         const TColor32 q = nx >= 0 ? nb[nx] : lineColor;
-        if (q == lineColor)
+        if (q == lineColor) {
             columns[--kept] = std::uint32_t(x);
-        else
+        } else {
             row[x] = q;
+            if (log)
+                log[logged++] = std::uint32_t(x);
+        }
     }
     const std::size_t written = kept - m_begin[y];
     m_begin[y] = kept;

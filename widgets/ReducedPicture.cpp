@@ -32,6 +32,28 @@ void ReducedPicture::RowsChanged(int first, int last)
     }
 }
 
+void ReducedPicture::PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count)
+{
+    if (m_levels.empty() || m_width <= 0 || count == 0)
+        return;
+    const int y = int(first / std::size_t(m_width));
+    const int x = int(first % std::size_t(m_width));
+    for (std::size_t index = 1; index < m_levels.size(); ++index) {
+        Level& level = m_levels[index];
+        if (y / level.block < level.pixels.Height())
+            level.stale[std::size_t(y / level.block)] = kStaleRow;
+    }
+    Level& quarter = m_levels.front();
+    const int row = y / 4;
+    if (row >= quarter.pixels.Height() || quarter.stale[std::size_t(row)] == kStaleRow)
+        return;
+    quarter.stale[std::size_t(row)] = kStaleBlocks;
+    std::uint8_t* blocks =
+        quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
+    for (unsigned k = 0; k < count; ++k)
+        blocks[(x + int(offsets[k])) / 4] = 1;
+}
+
 void ReducedPicture::AllChanged()
 {
     for (Level& level : m_levels)
@@ -68,7 +90,9 @@ bool ReducedPicture::Allocate(std::size_t count, const TBitmap32& picture)
             level.block = kReducedBlocks[index];
             level.pixels.SetSize((below.Width() + step - 1) / step,
                                  (below.Height() + step - 1) / step);
-            level.stale.assign(std::size_t(level.pixels.Height()), 1);
+            level.stale.assign(std::size_t(level.pixels.Height()), kStaleRow);
+            if (index == 0)
+                level.staleBlock.assign(level.pixels.PixelCount(), 0);
             for (int x = 0; x < level.pixels.Width(); ++x) {
                 level.begin.push_back(x * step);
                 level.end.push_back(std::min(x * step + step, below.Width()));
@@ -90,7 +114,8 @@ void ReducedPicture::Refresh(std::size_t index, const TBitmap32& picture, Promin
     rowBegin = std::max(rowBegin, 0);
     rowEnd = std::min(rowEnd, level.pixels.Height());
     const auto stale = level.stale.begin();
-    const auto first = std::find(stale + rowBegin, stale + rowEnd, 1);
+    const auto first =
+        std::find_if(stale + rowBegin, stale + rowEnd, [](std::uint8_t s) { return s != kFresh; });
     if (first == stale + rowEnd)
         return;
     const int firstStale = int(first - stale);
@@ -100,10 +125,35 @@ void ReducedPicture::Refresh(std::size_t index, const TBitmap32& picture, Promin
     if (index > 0)
         Refresh(index - 1, picture, prominence, 2 * firstStale, 2 * (lastStale + 1));
     for (int row = firstStale; row <= lastStale; ++row) {
-        if (level.stale[std::size_t(row)]) {
+        const std::uint8_t state = level.stale[std::size_t(row)];
+        if (state == kStaleRow)
             MakeRow(index, picture, prominence, row);
-            level.stale[std::size_t(row)] = 0;
-        }
+        else if (state == kStaleBlocks)
+            MakeStaleBlocks(picture, prominence, row);
+        level.stale[std::size_t(row)] = kFresh;
+    }
+}
+
+// Only the blocks of the copy by 4 whose pixels were written: a late AUTO
+// pass writes a few pixels in many rows.
+void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row)
+{
+    Level& level = m_levels.front();
+    const int width = level.pixels.Width();
+    std::uint8_t* blocks = level.staleBlock.data() + std::size_t(row) * std::size_t(width);
+    const int firstRow = row * 4;
+    const int rowCount = std::min(4, picture.Height() - firstRow);
+    const TColor32* rows[4];
+    for (int k = 0; k < rowCount; ++k)
+        rows[k] = picture.ScanLine(firstRow + k);
+    TColor32* out = level.pixels.ScanLine(row);
+    for (int x = 0; x < width; ++x) {
+        if (!blocks[x])
+            continue;
+        blocks[x] = 0;
+        const BoxRow box{rows, rowCount, &level.begin[std::size_t(x)], &level.end[std::size_t(x)],
+                         1};
+        ReduceBoxes(box, prominence, out + x);
     }
 }
 
@@ -113,6 +163,9 @@ void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Promin
     Level& level = m_levels[index];
     const TBitmap32& below = index == 0 ? picture : m_levels[index - 1].pixels;
     const int step = StepOf(index);
+    if (index == 0) // the whole row is made: its blocks are too
+        std::fill_n(level.staleBlock.begin() + std::ptrdiff_t(row) * level.pixels.Width(),
+                    level.pixels.Width(), std::uint8_t(0));
     const int firstRow = row * step;
     const int rowCount = std::min(step, below.Height() - firstRow);
     const TColor32* rows[4];

@@ -23,6 +23,10 @@ public:
     void Reset();
     // Rows first .. last of the picture were written.
     void RowsChanged(int first, int last);
+    // The pixels at index first + offsets[k] (index = y * width + x, one row) were
+    // written: only their blocks of the copy by 4 are made again, and the rows of
+    // the further copies that hold them.
+    void PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count);
     void AllChanged();
     // The picture's rows [0, rowEnd) are read as marking shows them (a
     // marking the view draws); rowEnd 0 reads the picture as it is. Callers
@@ -44,14 +48,18 @@ private:
     {
         int block = 0;
         TBitmap32 pixels;
-        std::vector<std::uint8_t> stale; // one per row
-        std::vector<int> begin, end;     // each pixel's columns in the level below
+        std::vector<std::uint8_t> stale;      // one per row: kFresh, kStaleRow or kStaleBlocks
+        std::vector<std::uint8_t> staleBlock; // the copy by 4: one per pixel, for kStaleBlocks rows
+        std::vector<int> begin, end;          // each pixel's columns in the level below
     };
 
     bool Allocate(std::size_t count, const TBitmap32& picture);
     void Refresh(std::size_t index, const TBitmap32& picture, Prominence prominence, int rowBegin,
                  int rowEnd);
     void MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence, int row);
+    void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
+
+    static constexpr std::uint8_t kFresh = 0, kStaleRow = 1, kStaleBlocks = 2;
 
     std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
     int m_width = 0;

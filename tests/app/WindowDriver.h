@@ -32,6 +32,12 @@ inline PassSource& Passes(TMainForm& form)
 {
     return form.Runner();
 }
+// Takes every refresh point the rows offer (every ActRate rows), however fast
+// they come: for tests of the rows' protocol rather than of the pace in time.
+inline void TakeEveryRefreshPoint(TMainForm& form)
+{
+    form.Runner().Pacer().SetInterval(0);
+}
 
 // Where a check was made: the caller's line, so a failure points at the test.
 // The builtins behind std::source_location, since clang 14 cannot compile

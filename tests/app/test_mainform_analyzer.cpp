@@ -141,6 +141,7 @@ private slots:
     void censusWithProgressShowsEveryEntry()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         form.show(); // a hidden list is not laid out at all
         Control<QCheckBox>(form, "ProgressPanel").setChecked(true);
         Control<QSpinBox>(form, "ActRate").setValue(1);

@@ -351,6 +351,7 @@ private slots:
     void stoppedRunIsOneStep()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         form.show();
         QVERIFY(Open(form, Grey(400)));
         const std::vector<TColor32> opened = PixelsOf(Image(form));

@@ -122,6 +122,7 @@ private slots:
         QFETCH(bool, progress);
         QFETCH(QList<int>, points);
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         OpenPicture(form, 25);
         Control<QSpinBox>(form, "ActRate").setValue(rate);
         Button(form, "ProgressPanel").setChecked(progress);
@@ -147,6 +148,7 @@ private slots:
     void refreshPaintsOnlyItsBatch()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         ShowWithPicture(form, 100, 10);
         PaintRecorder recorder(View(form, "image"));
         bool passing = true;
@@ -164,11 +166,74 @@ private slots:
         QCOMPARE(recorder.Tallest(), 100);
     }
 
+    // Rows that come faster than the screen can show them: a chance every
+    // ActRate rows is taken only once the interval has passed since the last
+    // refresh (row 0 always), and each one taken paints every row since.
+    void refreshPointsArePacedByTime()
+    {
+        TMainForm form;
+        ShowWithPicture(form, 25, 1);
+        long long now = 0;
+        Passes(form).Pacer().SetClock([&now] { return now; });
+        Passes(form).Pacer().SetInterval(150);
+        const BitmapView& view = View(form, "image");
+        PaintRecorder recorder(View(form, "image"));
+        QList<int> seen;
+        QRegion paintedByRefreshes;
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
+            seen << row;
+            for (const QRegion& region : std::as_const(recorder.painted))
+                paintedByRefreshes += region;
+        });
+        // Each row takes 60 ms: every third row is due.
+        Passes(form).RunPass(PassVariants::BlackWhite, 25, [&](int, int) { now += 60; });
+        QCOMPARE(seen, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21, 24}));
+        QVERIFY(paintedByRefreshes.contains(QRect(0, 0, view.width(), 25)));
+    }
+
+    void autoRefreshesBetweenPassesWhenDue_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("everyPass");
+        QTest::newRow("not due: once after the last pass") << 150 << false;
+        QTest::newRow("always due: after every pass") << 0 << true;
+    }
+
+    // AUTO shows the picture between its passes only when a refresh is due,
+    // and always once its last pass is done: the view ends on the result.
+    void autoRefreshesBetweenPassesWhenDue()
+    {
+        QFETCH(int, interval);
+        QFETCH(bool, everyPass);
+        TMainForm form;
+        form.show();
+        const QString path =
+            WritePicture(m_dir.filePath(QStringLiteral("band.png")), 12, 3, [](int x, int) {
+                return x < 3 ? 0xFFFF0000 : x < 9 ? 0xFF000000 : 0xFF00FF00;
+            });
+        QVERIFY(Open(form, path));
+        Passes(form).Pacer().SetClock([] { return 0LL; }); // the clock stands still
+        Passes(form).Pacer().SetInterval(interval);
+        QVERIFY(ShowPage(form, "BtnToolAL"));
+        Swatch(form, "ColorAntiLine").setColor(clBlack);
+        QSignalSpy shown(&Passes(form), &PassSource::passEnded);
+        QVERIFY(Press(form, "AutoBtnA"));
+        // One black column goes from each side per cycle (→ ← ↓ ↑): ten
+        // passes, the last a ←.
+        QCOMPARE(shown.size(), everyPass ? 10 : 1);
+        const QImage screen = View(form, "image").grab().toImage();
+        for (int x = 0; x < 12; ++x) {
+            QVERIFY(Image(form).PixelS(x, 1) != 0xFF000000u);
+            QCOMPARE(screen.pixel(x, 1), Image(form).PixelS(x, 1));
+        }
+    }
+
     // Out of sight the marker may lag; whenever its place is in sight it
     // stands there, also right after the user scrolled mid-pass.
     void markerIsInPlaceWheneverInSight()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         ShowWithPicture(form, 3000, 1);
         BitmapView& view = View(form, "image");
         QWidget* viewport = Control<QScrollArea>(form, "image_scrollbox").viewport();

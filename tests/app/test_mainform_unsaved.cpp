@@ -187,6 +187,7 @@ private slots:
     void closeDuringAPassStopsThenAsks()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         form.show();
         QVERIFY(Open(form, Grey("tall.png", 400)));
         QVERIFY(ShowPage(form, "BtnToolSW"));

@@ -420,6 +420,7 @@ private slots:
     {
         QFETCH(int, percent);
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         ShowWith(form,
                  Picture("halves.png", 8, 100, [](int x, int) { return x < 4 ? kWhite : kBlack; }));
         ZoomTo(form, percent);

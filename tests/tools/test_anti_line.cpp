@@ -3,6 +3,7 @@
 #include "tools/AntiLineAuto.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -294,6 +295,8 @@ private slots:
                                          {kB, (100 - lineWeight) / 2},
                                          {kGhost, 2}});
             TBitmap32 expected = Copy(b);
+            const TBitmap32 before = Copy(b);
+            TBitmap32 logged = Copy(b);
             const auto want = ReferenceAuto(expected, kLine, AutoAntiLineMode(mode));
             const auto got = AutoAntiLine(b, kLine, AutoAntiLineMode(mode));
             QCOMPARE(Rows(b), Rows(expected));
@@ -301,6 +304,23 @@ private slots:
             QCOMPARE(got.done, want.done);
             QCOMPARE(got.written, want.written);
             QCOMPARE(got.remaining, want.remaining);
+
+            // With the hook the run names every pixel it changed, each once.
+            std::vector<std::size_t> named;
+            AntiLineHooks hooks;
+            hooks.written = [&](std::size_t first, const std::uint32_t* at, unsigned count) {
+                for (unsigned k = 0; k < count; ++k)
+                    named.push_back(first + at[k]);
+            };
+            QCOMPARE(AutoAntiLine(logged, kLine, AutoAntiLineMode(mode), hooks).written,
+                     want.written);
+            QCOMPARE(Rows(logged), Rows(expected));
+            std::vector<std::size_t> changed;
+            for (std::size_t i = 0; i < before.PixelCount(); ++i)
+                if (before.Bits()[i] != expected.Bits()[i])
+                    changed.push_back(i);
+            std::sort(named.begin(), named.end());
+            QCOMPARE(named, changed);
         }
     }
 

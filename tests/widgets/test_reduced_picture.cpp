@@ -172,6 +172,31 @@ private slots:
         QCOMPARE(copy->PixelS(0, 0), 0x00010101u);
     }
 
+    // Pixels named as written: their blocks of the copy by 4 and the rows of
+    // the further copies that hold them are made again, the rest is kept,
+    // and every copy then equals one made afresh.
+    void namedPixelsRemakeTheirBlocks()
+    {
+        TBitmap32 picture = Noise(64, 64);
+        ReducedPicture reduced;
+        for (int block : {4, 8, 16})
+            QVERIFY(reduced.Copy(picture, {}, block, 0, 64 / block));
+        const TColor32 untold = reduced.Copy(picture, {}, 4, 0, 16)->PixelS(0, 0);
+        picture.SetPixelS(1, 1, 0x00FFFFFF); // not told
+        const std::uint32_t columns[] = {5, 6, 41};
+        for (int x : columns)
+            picture.SetPixelS(x, 22, 0x00FFFFFF);
+        reduced.PixelsChanged(22 * 64, columns, 3);
+        QCOMPARE(reduced.Copy(picture, {}, 4, 0, 16)->PixelS(0, 0), untold);
+        picture.SetPixelS(1, 1, Noise(64, 64).PixelS(1, 1)); // as the copies knew it
+        ReducedPicture fresh;
+        for (int block : {16, 8, 4}) {
+            const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 64 / block);
+            const TBitmap32* made = fresh.Copy(picture, {}, block, 0, 64 / block);
+            QVERIFY(copy->SamePixels(*made));
+        }
+    }
+
     // Only the rows asked for are made; a new size starts afresh.
     void rowsAreMadeWhenAskedFor()
     {

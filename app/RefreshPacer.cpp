@@ -1,0 +1,22 @@
+#include "RefreshPacer.h"
+
+RefreshPacer::RefreshPacer()
+{
+    m_timer.start();
+}
+
+long long RefreshPacer::Now() const
+{
+    return m_clock ? m_clock() : m_timer.elapsed();
+}
+
+bool RefreshPacer::Due() const
+{
+    return m_startPending || Now() - m_last >= m_interval;
+}
+
+void RefreshPacer::Taken()
+{
+    m_startPending = false;
+    m_last = Now();
+}
