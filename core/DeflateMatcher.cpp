@@ -100,6 +100,8 @@ DeflateMatcher::Found DeflateMatcher::Longest(const std::uint8_t* data, std::siz
 void DeflateMatcher::Compress(const std::uint8_t* data, std::size_t start, std::size_t end,
                               DeflateStream& stream)
 {
+    // Chains are only ever reached through the heads, so the heads alone start afresh.
+    std::fill(m_head.begin(), m_head.end(), 0u);
     const std::size_t low = start > DeflateStream::kWindow ? start - DeflateStream::kWindow : 0;
     for (std::size_t p = low; p < start && p + 4 <= end; ++p)
         Insert(data, p);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <libdeflate.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <zlib.h>
@@ -31,23 +32,47 @@ struct Band
     bool done = false;
 };
 
+// What a thread keeps from band to band: fresh buffers of a MiB each time would be
+// zeroed and faulted in by the system every time.
+struct Workspace
+{
+    Workspace(const TBitmap32& bitmap, std::size_t rowBytes)
+        : filter(bitmap.Width()), matcher(rowBytes)
+    {
+    }
+
+    std::uint8_t* Filtered(std::size_t size)
+    {
+        if (size > capacity) {
+            filtered.reset(new std::uint8_t[size]);
+            capacity = size;
+        }
+        return filtered.get();
+    }
+
+    RowFilter filter;
+    DeflateMatcher matcher;
+    std::unique_ptr<std::uint8_t[]> filtered;
+    std::size_t capacity = 0;
+};
+
 // Rows [first, last) filtered and deflated, with the filtered rows before them that the
 // deflate window reaches as history; the last band finishes the stream.
-void DeflateBand(const TBitmap32& bitmap, int first, int last, Band& band)
+void DeflateBand(const TBitmap32& bitmap, int first, int last, Workspace& work, Band& band)
 {
     const std::size_t rowBytes = 1 + 4 * std::size_t(bitmap.Width());
     const int history = int(std::min<std::size_t>(
         std::size_t(first), (DeflateStream::kWindow + rowBytes - 1) / rowBytes));
-    std::vector<std::uint8_t> filtered(std::size_t(last - first + history) * rowBytes);
-    RowFilter filter(bitmap.Width());
+    const std::size_t size = std::size_t(last - first + history) * rowBytes;
+    std::uint8_t* filtered = work.Filtered(size);
     for (int y = first - history; y < last; ++y)
-        filter.Filter(bitmap, y, filtered.data() + std::size_t(y - first + history) * rowBytes);
+        work.filter.Filter(bitmap, y, filtered + std::size_t(y - first + history) * rowBytes);
     const std::size_t start = std::size_t(history) * rowBytes;
-    band.length = filtered.size() - start;
-    band.adler = libdeflate_adler32(1, filtered.data() + start, band.length);
+    band.length = size - start;
+    band.adler = libdeflate_adler32(1, filtered + start, band.length);
     band.bytes.reserve(band.length / 16 + 64);
     DeflateStream stream(band.bytes);
-    DeflateMatcher(rowBytes).Compress(filtered.data(), start, filtered.size(), stream);
+    work.matcher.Compress(filtered, start, size, stream);
     if (last == bitmap.Height())
         stream.Finish();
     else
@@ -69,22 +94,23 @@ public:
     // A helper thread: bands until none is left or the writer stops.
     void Help()
     {
+        Workspace work(m_bitmap, RowBytes());
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [&] { return m_stopped || m_next >= Count() || Claimable(); });
             if (m_stopped || m_next >= Count())
                 return;
-            Work(lock);
+            Work(lock, work);
         }
     }
 
     // Band b once it is done, working on others meanwhile; it is rethrown when it failed.
-    Band Take(int b)
+    Band Take(int b, Workspace& work)
     {
         std::unique_lock lock(m_mutex);
         while (!m_bands[std::size_t(b)].done) {
             if (Claimable())
-                Work(lock);
+                Work(lock, work);
             else
                 m_changed.wait(lock);
         }
@@ -104,17 +130,19 @@ public:
     }
 
 private:
+    std::size_t RowBytes() const { return 1 + 4 * std::size_t(m_bitmap.Width()); }
     bool Claimable() const { return m_next < Count() && m_next < m_written + kBandsAhead; }
 
     // Claims the next band and deflates it without the lock.
-    void Work(std::unique_lock<std::mutex>& lock)
+    void Work(std::unique_lock<std::mutex>& lock, Workspace& work)
     {
         const int b = m_next++;
         Band band;
         lock.unlock();
         try {
             const int first = b * m_bandRows;
-            DeflateBand(m_bitmap, first, std::min(first + m_bandRows, m_bitmap.Height()), band);
+            DeflateBand(m_bitmap, first, std::min(first + m_bandRows, m_bitmap.Height()), work,
+                        band);
         } catch (...) {
             band.failure = std::current_exception();
         }
@@ -153,6 +181,7 @@ bool DeflateRows(const TBitmap32& bitmap, int bandRows,
     if (!sink({0x78, 0x01}))
         return false;
     BandQueue queue(bitmap, bandRows);
+    Workspace work(bitmap, 1 + 4 * std::size_t(bitmap.Width()));
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
     std::vector<std::thread> helpers;
     std::uint32_t adler = 1;
@@ -161,7 +190,7 @@ bool DeflateRows(const TBitmap32& bitmap, int bandRows,
         for (unsigned i = 1; i < cores && int(i) < queue.Count(); ++i)
             helpers.emplace_back([&queue] { queue.Help(); });
         for (int b = 0; accepted && b < queue.Count(); ++b) {
-            const Band band = queue.Take(b);
+            const Band band = queue.Take(b, work);
             adler = std::uint32_t(adler32_combine(adler, band.adler, z_off_t(band.length)));
             accepted = sink(band.bytes);
         }

@@ -3,6 +3,7 @@
 #include "Bitmap32.h"
 #include "PixelKernels.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,20 +86,21 @@ void Residuals(const TColor32* row, const TColor32* above, std::uint8_t* out, in
     }
 }
 
-// The sum of the residuals as signed bytes, their sizes.
+// The sum of the residuals' sizes as signed bytes, in pieces whose sums fit 32 bits.
 PIXEL_ROW_KERNEL std::size_t AbsoluteSum(const std::uint8_t* bytes, std::size_t size)
 {
-    std::uint32_t sum = 0;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
     std::size_t total = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t v = bytes[i];
-        sum += std::uint32_t(v < 128 ? v : 256 - v);
-        if ((i & 0xFFFF) == 0xFFFF) {
-            total += sum;
-            sum = 0;
+    for (std::size_t from = 0; from < size; from += kPiece) {
+        const std::size_t to = std::min(size, from + kPiece);
+        std::uint32_t sum = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::int8_t v = std::int8_t(bytes[i]);
+            sum += std::uint32_t(v < 0 ? -v : v);
         }
+        total += sum;
     }
-    return total + sum;
+    return total;
 }
 
 } // namespace
