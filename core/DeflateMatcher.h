@@ -20,8 +20,9 @@ public:
     // rowBytes: the distance of the row above in the data, filter byte included.
     explicit DeflateMatcher(std::size_t rowBytes);
 
-    // Codes data[start, end) into the stream (a matcher may code many such pieces); matches may reach back into data[0, start)
-    // (at most the deflate window), which must be the bytes coded before.
+    // Codes data[start, end) into the stream (a matcher may code many such pieces); matches may
+    // reach back into data[0, start) (at most the deflate window), which must be the bytes coded
+    // before.
     void Compress(const std::uint8_t* data, std::size_t start, std::size_t end,
                   DeflateStream& stream);
 

@@ -38,8 +38,7 @@ struct Workspace
 {
     Workspace(const TBitmap32& bitmap, std::size_t rowBytes)
         : filter(bitmap.Width()), matcher(rowBytes)
-    {
-    }
+    {}
 
     std::uint8_t* Filtered(std::size_t size)
     {
