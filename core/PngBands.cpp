@@ -11,6 +11,8 @@
 #include <libdeflate.h>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <thread>
 #include <zlib.h>
 
@@ -93,13 +95,18 @@ public:
     // A helper thread: bands until none is left or the writer stops.
     void Help()
     {
-        Workspace work(m_bitmap, RowBytes());
+        std::optional<Workspace> work;
+        try {
+            work.emplace(m_bitmap, RowBytes());
+        } catch (const std::bad_alloc&) {
+            return; // the writing thread does every band then
+        }
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [&] { return m_stopped || m_next >= Count() || Claimable(); });
             if (m_stopped || m_next >= Count())
                 return;
-            Work(lock, work);
+            Work(lock, *work);
         }
     }
 
