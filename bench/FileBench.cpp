@@ -2,9 +2,6 @@
 #include "Timing.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -49,23 +46,4 @@ void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, con
     add("PNG write", probe.Measure(kRepetitions, [&] { flat.SaveToFile(png); }), 10.0);
     add("PNG read", probe.Measure(kRepetitions, [&] { read.LoadFromFile(png); }), 5.0);
     CheckSame(read, flat, "PNG");
-    RunPngSizeBench(report, probe, flat, dir);
-}
-
-// The file against one of zlib's default level with libpng's choice of filters, as Qt
-// writes it (and as the program wrote PNGs before).
-void RunPngSizeBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir)
-{
-    const QString ours = dir + QStringLiteral("/flat.png");
-    const QString zlib = dir + QStringLiteral("/flat-zlib.png");
-    const QImage image(reinterpret_cast<const uchar*>(flat.Bits()), flat.Width(), flat.Height(),
-                       qsizetype(flat.Width()) * 4, QImage::Format_ARGB32);
-    const PairedMedians m = probe.Measure(1, [&] { QImageWriter(zlib, "png").write(image); });
-    report.Add("PNG write, zlib default (no budget)", m.seconds, m.memcpySeconds,
-               flat.PixelCount());
-    const double ourSize = double(QFileInfo(ours).size());
-    const double zlibSize = double(QFileInfo(zlib).size());
-    std::printf("PNG file %.0f KiB, at zlib's default level %.0f KiB\n", ourSize / 1024,
-                zlibSize / 1024);
-    report.AddRatio("PNG file / default-level file", ourSize / zlibSize, 1.5);
 }

@@ -93,6 +93,71 @@ TBitmap32 MakeFlatMatrix(int width, int height, int cellSize)
     return picture;
 }
 
+namespace {
+
+struct Circle
+{
+    float x;
+    float y;
+    float radius;
+};
+
+// One panel of the comic page: its frame, and areas coloured by which circles hold them.
+void DrawPanel(TBitmap32& page, int x0, int y0, int x1, int y1, std::uint32_t seed)
+{
+    constexpr int kCircles = 6;
+    constexpr float kHalfLine = 1.5f;
+    const float w = float(x1 - x0), h = float(y1 - y0);
+    std::vector<Circle> circles;
+    for (int i = 0; i < kCircles; ++i) {
+        const std::uint32_t r = Hash(seed * 131u + std::uint32_t(i));
+        circles.push_back({float(x0) + w * float(r & 0xFF) / 255.0f,
+                           float(y0) + h * float(r >> 8 & 0xFF) / 255.0f,
+                           40.0f + h * float(r >> 16 & 0xFF) / 400.0f});
+    }
+    for (int y = y0; y < y1; ++y) {
+        TColor32* line = page.ScanLine(y);
+        for (int x = x0; x < x1; ++x) {
+            if (x < x0 + 3 || x >= x1 - 3 || y < y0 + 3 || y >= y1 - 3) {
+                line[x] = kLineColor;
+                continue;
+            }
+            std::uint32_t inside = 0;
+            bool onLine = false;
+            for (int i = 0; i < kCircles; ++i) {
+                const Circle& c = circles[std::size_t(i)];
+                const float dx = float(x) - c.x, dy = float(y) - c.y;
+                const float d = std::sqrt(dx * dx + dy * dy) - c.radius;
+                onLine = onLine || std::fabs(d) < kHalfLine;
+                inside |= d < 0 ? 1u << i : 0u;
+            }
+            line[x] = onLine ? kLineColor
+                             : 0xFF000000u | (Hash(inside * 31u + seed) & 0xFFFFFF) | 0x202020u;
+        }
+    }
+}
+
+} // namespace
+
+TBitmap32 MakeComicPage(int width, int height)
+{
+    constexpr int kColumns = 3, kRows = 4, kGutter = 40, kMargin = 80;
+    TBitmap32 page(width, height);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(page.ScanLine(y), width, 0xFFFFFFFFu);
+    const float panelWidth = float(width - 2 * kMargin - (kColumns - 1) * kGutter) / kColumns;
+    const float panelHeight = float(height - 2 * kMargin - (kRows - 1) * kGutter) / kRows;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int x0 = int(float(kMargin) + float(c) * (panelWidth + kGutter));
+            const int y0 = int(float(kMargin) + float(r) * (panelHeight + kGutter));
+            DrawPanel(page, x0, y0, int(float(x0) + panelWidth), int(float(y0) + panelHeight),
+                      std::uint32_t(r * kColumns + c + 1));
+        }
+    }
+    return page;
+}
+
 TBitmap32 MakePhoto(int width, int height)
 {
     TBitmap32 picture(width, height);

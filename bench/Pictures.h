@@ -13,6 +13,11 @@ inline constexpr TColor32 kLineColor = 0xFF000000u;
 // cellSize wide) parted by black lines 2-3 pixels wide along the cell borders.
 TBitmap32 MakeFlatMatrix(int width, int height, int cellSize);
 
+// A comic page: a white page with a grid of panels framed by black lines 3 pixels
+// wide, each panel parted into flat areas by black circle outlines 3 pixels wide (edges
+// at every slant), a few hundred areas in all.
+TBitmap32 MakeComicPage(int width, int height);
+
 // Smooth gradients with per-pixel noise: millions of distinct colours.
 TBitmap32 MakePhoto(int width, int height);
 

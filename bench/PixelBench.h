@@ -39,8 +39,10 @@ void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);
 void RunFileBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                   const QString& diskDir);
 
-// The size of our PNG file of the flat matrix against zlib's default level.
-void RunPngSizeBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const QString& dir);
+// Our PNG files of the flat matrix, a comic page and the photo against zlib's default
+// level, and our writer against zlib on the same filtered rows.
+void RunPngBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat, const TBitmap32& photo,
+                 const QString& diskDir);
 
 // 16 comic pages through farbkorn-batch and through ImageMagick's mogrify, as whole
 // processes: black and white, and a colour replace whose pixels must agree.

@@ -7,6 +7,7 @@
 //   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 //   farbkorn-bench --window   only the window lines (replace passes, AUTO A on a page)
+//   farbkorn-bench --png      only the PNG files' sizes and the writer against zlib
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
@@ -29,6 +30,17 @@ int RunHistoryOnly()
     MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
     Report report;
     RunHistoryBench(report, probe, flat);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+int RunPngOnly(const QString& dir)
+{
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    const TBitmap32 photo = MakePhoto(kSide, kSide);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    Report report;
+    RunPngBench(report, probe, flat, photo, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
 }
@@ -57,6 +69,7 @@ int RunSmall(const QString& dir, bool withBatch)
     RunPixelBench(report, probe, flat, photo);
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
+    RunPngBench(report, probe, flat, photo, dir);
     RunWindowBench(report, flat, dir);
     RunAutoWindowBench(report, dir);
     if (withBatch)
@@ -94,6 +107,10 @@ int main(int argc, char* argv[])
         return RunBigPicture(dir.path());
     if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
         return RunHistoryOnly();
+    if (argc > 1 && std::strcmp(argv[1], "--png") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunPngOnly(dir.path());
+    }
     if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
         QCoreApplication app(argc, argv);
         return RunBatchOnly(dir.path());

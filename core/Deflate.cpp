@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <queue>
-#include <stdexcept>
 
 namespace {
 
@@ -18,6 +17,41 @@ constexpr std::array<int, 29> kLengthBase{3,  4,  5,  6,   7,   8,   9,   10,  1
                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+
+// Distances 1..32768: the distance symbol's base and extra bits.
+constexpr std::array<int, kDistanceSymbols> kDistanceBase{
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, kDistanceSymbols> kDistanceExtra{0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                           4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                           9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// Distance symbol of distance - 1: the first 256 directly, the rest by their 128s
+// (entries 256 + (d - 1) / 128), as zlib looks them up.
+const std::array<std::uint8_t, 512>& DistanceIndex()
+{
+    static const std::array<std::uint8_t, 512> table = [] {
+        std::array<std::uint8_t, 512> t{};
+        auto symbolOf = [](int distance) {
+            int index = 0;
+            while (index + 1 < kDistanceSymbols &&
+                   kDistanceBase[std::size_t(index + 1)] <= distance)
+                ++index;
+            return std::uint8_t(index);
+        };
+        for (int d = 0; d < 256; ++d)
+            t[std::size_t(d)] = symbolOf(d + 1);
+        for (int d = 256; d < 32768; d += 128)
+            t[std::size_t(256 + (d >> 7))] = symbolOf(d + 1);
+        return t;
+    }();
+    return table;
+}
+
+std::size_t DistanceSymbol(const std::array<std::uint8_t, 512>& table, std::uint32_t distanceLess1)
+{
+    return table[distanceLess1 < 256 ? distanceLess1 : 256 + (distanceLess1 >> 7)];
+}
 
 // Length symbol index (0..28, symbol 257 + index) of every length 0..258.
 const std::array<std::uint8_t, 259>& LengthIndex()
@@ -153,29 +187,18 @@ RunLengthCoded(const std::vector<std::uint8_t>& lengths)
 
 } // namespace
 
-void DeflateStream::Run(std::size_t length)
-{
-    if (!m_any || length < 3)
-        throw std::logic_error("a deflate run needs a byte before it and three bytes");
-    // Pieces of at most 258; a rest of one or two bytes would be no match.
-    while (length > 0) {
-        const std::size_t piece = length > 258 ? (length - 258 >= 3 ? 258 : length - 3) : length;
-        m_symbols.push_back(std::uint16_t(256 + piece));
-        length -= piece;
-    }
-}
-
 void DeflateStream::EndBlock(bool last)
 {
     const auto& lengthIndex = LengthIndex();
+    const auto& distanceIndex = DistanceIndex();
     std::vector<std::uint32_t> literalCounts(kLengthSymbols, 0);
     std::vector<std::uint32_t> distanceCounts(kDistanceSymbols, 0);
-    for (const std::uint16_t s : m_symbols) {
+    for (const std::uint32_t s : m_symbols) {
         if (s < 256) {
             ++literalCounts[s];
         } else {
-            ++literalCounts[257 + std::size_t(lengthIndex[s - 256])];
-            ++distanceCounts[0]; // every run is at distance one
+            ++literalCounts[257 + std::size_t(lengthIndex[s >> 16])];
+            ++distanceCounts[DistanceSymbol(distanceIndex, s & 0xFFFF)];
         }
     }
     ++literalCounts[kEndOfBlock];
@@ -217,19 +240,32 @@ void DeflateStream::EndBlock(bool last)
         if (symbol >= 16)
             Put(extra, kExtraBits[std::size_t(symbol - 16)]);
     }
-    for (const std::uint16_t s : m_symbols) {
+    for (const std::uint32_t s : m_symbols) {
         if (s < 256) {
             Put(literals.bits[s], literals.lengths[s]);
             continue;
         }
-        const int length = s - 256;
+        const int length = int(s >> 16);
         const std::size_t index = lengthIndex[std::size_t(length)];
         Put(literals.bits[257 + index], literals.lengths[257 + index]);
         Put(std::uint32_t(length - kLengthBase[index]), kLengthExtra[index]);
-        Put(distances.bits[0], distances.lengths[0]);
+        const std::uint32_t distanceLess1 = s & 0xFFFF;
+        const std::size_t d = DistanceSymbol(distanceIndex, distanceLess1);
+        Put(distances.bits[d], distances.lengths[d]);
+        Put(distanceLess1 + 1 - std::uint32_t(kDistanceBase[d]), kDistanceExtra[d]);
     }
     Put(literals.bits[kEndOfBlock], literals.lengths[kEndOfBlock]);
     m_symbols.clear();
+}
+
+void DeflateStream::Flush()
+{
+    if (!m_symbols.empty())
+        EndBlock(false);
+    Put(0, 3); // a stored block, not the last
+    if (m_count > 0)
+        Put(0, 8 - m_count);
+    Put(0xFFFF0000u, 32); // its length 0 and that length's complement
 }
 
 void DeflateStream::Finish()

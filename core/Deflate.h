@@ -1,9 +1,9 @@
 #pragma once
 
-// A raw deflate stream (RFC 1951) of literals and runs of the byte before, each block
-// with Huffman codes made for its own symbols. Filtered rows of a flat-colour picture
-// are long runs of zero bytes between few other bytes; runs at distance one take a
-// fraction of a general matcher's time and code them nearly as tightly.
+// A raw deflate stream (RFC 1951) of literals and matches, each block with Huffman codes
+// made for its own symbols. The matches are found by DeflateMatcher.h; this part only
+// codes them. A stream may end at a whole byte without ending (Flush), so that streams
+// made side by side join into one, as parallel gzip joins its pieces.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,31 +12,34 @@
 class DeflateStream
 {
 public:
+    static constexpr std::size_t kMaxLength = 258;
+    static constexpr std::size_t kWindow = 32768;
+
     // Whole bytes are appended to out as they are made; the caller may take them away
     // between calls (out.clear()), the bits not yet filling a byte stay here.
     explicit DeflateStream(std::vector<std::uint8_t>& out) : m_out(out)
     {
-        m_symbols.reserve(kBlockSymbols + 258);
+        m_symbols.reserve(kBlockSymbols + 1);
     }
 
-    void Literal(std::uint8_t byte)
+    void Literal(std::uint8_t byte) { m_symbols.push_back(byte); }
+
+    // A copy of `length` bytes (3..258) from `distance` bytes back (1..32768).
+    void Match(std::size_t length, std::size_t distance)
     {
-        m_symbols.push_back(byte);
-        m_last = byte;
-        m_any = true;
+        m_symbols.push_back(std::uint32_t(length) << 16 | std::uint32_t(distance - 1));
     }
 
-    // `length` more bytes equal to the last one (at least 3; none before is an error).
-    void Run(std::size_t length);
-
-    bool LastByteIs(std::uint8_t byte) const { return m_any && m_last == byte; }
-
-    // Ends the block when it holds enough symbols; called between rows.
+    // Ends the block when it holds enough symbols; called between matches.
     void EndBlockIfFull()
     {
         if (m_symbols.size() >= kBlockSymbols)
             EndBlock(false);
     }
+
+    // Ends the block and pads the stream to a whole byte with an empty stored block
+    // (zlib's sync flush): another stream's blocks may follow.
+    void Flush();
 
     // The last block, and the stream padded to a whole byte.
     void Finish();
@@ -57,10 +60,9 @@ private:
     }
 
     std::vector<std::uint8_t>& m_out;
-    // Below 256 a literal, from 256 on a run of (symbol - 256) bytes at distance one.
-    std::vector<std::uint16_t> m_symbols;
+    // Below 256 a literal; a match as its length above bit 16 and its distance less one
+    // below.
+    std::vector<std::uint32_t> m_symbols;
     std::uint64_t m_bits = 0;
     int m_count = 0;
-    std::uint8_t m_last = 0;
-    bool m_any = false;
 };

@@ -5,10 +5,10 @@ class QIODevice;
 class QString;
 class TBitmap32;
 
-// Our own PNG writer: 8-bit RGBA, every pixel with its alpha as it is, each row Paeth
-// filtered and deflated by DeflateStream. Flat-colour pictures come out several times
-// faster than through zlib and about as small. False, with the reason, when a write
-// fails.
+// Our own PNG writer: 8-bit RGBA, every pixel with its alpha as it is, each row with the
+// filter that suits it (PngRowFilter.h), deflated in bands on the machine's cores
+// (PngBands.h, DeflateMatcher.h). Files come out about as small as zlib's default level
+// makes them, many times faster. False, with the reason, when a write fails.
 bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason);
 
 // Our own reader for the PNGs most programs write, ours included, of any width: grey,

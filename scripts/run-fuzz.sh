@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:?seconds per target}
-targets=(${FUZZ_TARGETS:-fuzz_bmp_reader fuzz_load_picture fuzz_icon_mask fuzz_settings})
+targets=(${FUZZ_TARGETS:-fuzz_bmp_reader fuzz_load_picture fuzz_icon_mask fuzz_settings fuzz_png_writer})
 
 # Qt's decoders warn about every broken picture; the log would be all that.
 export QT_LOGGING_RULES='*=false'
