@@ -5,6 +5,7 @@
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
 #include "core/PictureMessages.h"
+#include "tools/FillMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,8 +46,12 @@ void WorkOnPage(const PagePlan& plan, const std::vector<ToolStep>& steps, bool o
     }
     TBitmap32 picture;
     LoadPicture(picture, plan.input);
-    for (const ToolStep& step : steps)
+    for (const ToolStep& step : steps) {
+        if (const auto* fill = std::get_if<AreaFillStep>(&step);
+            fill && CheckAreaFill(picture, fill->x, fill->y, 0, 0) == AreaFillRefusal::Outside)
+            throw PictureError(FillMessages::Outside(fill->x, fill->y, picture));
         RunStep(step, picture);
+    }
     SavePicture(picture, plan.output);
     if (!plan.table.isEmpty())
         WriteTable(picture, plan.output, plan.table);

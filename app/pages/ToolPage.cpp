@@ -49,9 +49,9 @@ void ToolPage::ShowWarning(const QString& text)
 
 void ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
 {
-    TBitmap32& bitmap = m_context.document.Bitmap();
-    m_context.runner.RunToolPass(name, variant, StepRowCount(step, bitmap),
-                                 [&](int y0, int y1) { return RunStepRows(step, bitmap, y0, y1); });
+    StepRun run(step, m_context.document.Bitmap());
+    m_context.runner.RunToolPass(name, variant, run.RowCount(),
+                                 [&](int y0, int y1) { return run.Rows(y0, y1); });
 }
 
 QFont ToolPage::ButtonFont()
