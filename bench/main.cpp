@@ -6,6 +6,7 @@
 //   farbkorn-bench --big      only the 16384 x 16384 picture and its peak memory
 //   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
+//   farbkorn-bench --fill     only the fills on the 4096 x 4096 matrix
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
@@ -32,6 +33,16 @@ int RunHistoryOnly()
     return report.AllHeld() ? 0 : 1;
 }
 
+int RunFillOnly()
+{
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    Report report;
+    RunFillBench(report, probe, flat);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
 int RunBatchOnly(const QString& dir)
 {
     Report report;
@@ -54,6 +65,7 @@ int RunSmall(const QString& dir, bool withBatch)
                 alone.memcpySeconds * 1e3, alone.memcpySeconds * 1e9 / double(flat.PixelCount()));
     Report report;
     RunPixelBench(report, probe, flat, photo);
+    RunFillBench(report, probe, flat);
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunWindowBench(report, flat, dir);
@@ -83,6 +95,8 @@ int main(int argc, char* argv[])
         return RunBigPicture(dir.path());
     if (argc > 1 && std::strcmp(argv[1], "--history") == 0)
         return RunHistoryOnly();
+    if (argc > 1 && std::strcmp(argv[1], "--fill") == 0)
+        return RunFillOnly();
     if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
         QCoreApplication app(argc, argv);
         return RunBatchOnly(dir.path());

@@ -1,6 +1,7 @@
 #include "AreaFill.h"
 
 #include "AreaMask.h"
+#include "RowRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +10,19 @@ namespace {
 
 using namespace AreaMaskBits;
 
-struct Seed
+using tools_detail::FindColor;
+using tools_detail::kRgbMask;
+using tools_detail::RunEnd;
+
+// A run to fill, and the run in the row dy above or below it that found it.
+struct Span
 {
-    int x;
+    int left;
+    int right;
     int y;
+    int parentLeft;
+    int parentRight;
+    int dy; // 0 for the clicked run
 };
 
 } // namespace
@@ -33,52 +43,63 @@ AreaFillPlan::AreaFillPlan(const TBitmap32& image, int x, int y, TColor32 line, 
     : m_width(image.Width()), m_mask(AllocateZeroed<std::uint8_t>(AreaMaskBytes(image))),
       m_first(std::size_t(image.Height()), image.Width()), m_end(std::size_t(image.Height()), 0)
 {
-    if (gap > 0)
+    m_gapped = gap > 0;
+    if (m_gapped)
         FloodAreas(image, x, y, line, gap);
     else
         FloodPlain(image, x, y);
 }
 
-// Span by span with an explicit stack: each popped seed grows to its whole run of the
-// colour, and every run of the colour beside it above and below gets one seed.
+// Span by span with an explicit stack. A span is a whole run of the colour in its row,
+// so a run is filled all or not at all, and only its first pixel is marked. Each
+// span looks for runs beside it above and below, but not back over the span it was
+// found from.
 void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
 {
     const int w = image.Width();
     const int h = image.Height();
-    const TColor32 target = image.ScanLine(y)[x];
-    const auto matches = [target](TColor32 p) { return SameColor(p, target); };
-    std::vector<Seed> stack{{x, y}};
+    m_target = image.ScanLine(y)[x];
+    const TColor32 target = m_target;
+    const TColor32* row = image.ScanLine(y);
+    int left = x;
+    while (left > 0 && SameColor(row[left - 1], target))
+        --left;
+    std::vector<Span> stack{{left, RunEnd(row, x, w, target, kRgbMask), y, 0, 0, 0}};
     while (!stack.empty()) {
-        const Seed s = stack.back();
+        const Span s = stack.back();
         stack.pop_back();
-        const TColor32* row = image.ScanLine(s.y);
         std::uint8_t* m = m_mask.get() + std::size_t(s.y) * std::size_t(w);
-        if (m[s.x] != 0 || !matches(row[s.x]))
+        if (m[s.left] != 0)
             continue;
-        int left = s.x;
-        while (left > 0 && matches(row[left - 1]))
-            --left;
-        int right = s.x + 1;
-        while (right < w && matches(row[right]))
-            ++right;
-        std::memset(m + left, Filled, std::size_t(right - left));
-        m_count += std::size_t(right - left);
-        m_first[std::size_t(s.y)] = std::min(m_first[std::size_t(s.y)], left);
-        m_end[std::size_t(s.y)] = std::max(m_end[std::size_t(s.y)], right);
-        for (const int ny : {s.y - 1, s.y + 1}) {
-            if (ny < 0 || ny >= h)
-                continue;
+        m[s.left] = Filled;
+        m_count += std::size_t(s.right - s.left);
+        m_first[std::size_t(s.y)] = std::min(m_first[std::size_t(s.y)], s.left);
+        m_end[std::size_t(s.y)] = std::max(m_end[std::size_t(s.y)], s.right);
+        const auto look = [&](int ny, int from, int to) {
             const TColor32* next = image.ScanLine(ny);
             const std::uint8_t* nm = m_mask.get() + std::size_t(ny) * std::size_t(w);
-            int cx = left;
-            while (cx < right) {
-                if (nm[cx] != 0 || !matches(next[cx])) {
-                    ++cx;
-                    continue;
-                }
-                stack.push_back({cx, ny});
-                while (cx < right && nm[cx] == 0 && matches(next[cx]))
-                    ++cx;
+            int cx = from;
+            while ((cx = FindColor(next, cx, to, target, kRgbMask)) < to) {
+                int start = cx;
+                if (cx == from)
+                    while (start > 0 && SameColor(next[start - 1], target))
+                        --start;
+                const int end = RunEnd(next, cx + 1, w, target, kRgbMask);
+                if (nm[start] == 0)
+                    stack.push_back({start, end, ny, s.left, s.right, ny - s.y});
+                cx = end;
+            }
+        };
+        for (const int dy : {-1, 1}) {
+            const int ny = s.y + dy;
+            if (ny < 0 || ny >= h)
+                continue;
+            if (dy == -s.dy) {
+                // Back towards the span it came from: that run is filled already.
+                look(ny, s.left, std::min(s.right, s.parentLeft));
+                look(ny, std::max(s.left, s.parentRight), s.right);
+            } else {
+                look(ny, s.left, s.right);
             }
         }
     }
@@ -131,13 +152,26 @@ std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin,
         const int end = m_end[std::size_t(y)];
         TColor32* row = image.ScanLine(y);
         const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
-        unsigned count = 0;
-        for (int x = first; x < end; ++x) {
-            const bool filled = (m[x] & Filled) != 0;
-            row[x] = filled ? fill : row[x];
-            count += unsigned(filled);
+        if (m_gapped) {
+            unsigned count = 0;
+            for (int x = first; x < end; ++x) {
+                const bool filled = (m[x] & Filled) != 0;
+                row[x] = filled ? fill : row[x];
+                count += unsigned(filled);
+            }
+            written += count;
+            continue;
         }
-        written += count;
+        // Whole runs, marked at their first pixel.
+        int x = first;
+        while ((x = FindColor(row, x, end, m_target, kRgbMask)) < end) {
+            const int runEnd = RunEnd(row, x + 1, end, m_target, kRgbMask);
+            if (m[x] != 0) {
+                std::fill(row + x, row + runEnd, fill);
+                written += std::size_t(runEnd - x);
+            }
+            x = runEnd;
+        }
     }
     return written;
 }

@@ -18,7 +18,8 @@ enum class AreaFillRefusal { None, Outside, OnLine, SameColor };
 AreaFillRefusal CheckAreaFill(const TBitmap32& image, int x, int y, TColor32 fill, TColor32 line);
 
 // The pixels a click at (x, y) fills, found on the whole picture before any is written
-// (the click must pass CheckAreaFill). Holds one byte per pixel.
+// (the click must pass CheckAreaFill). Holds one byte per pixel. Rows must be written
+// top to bottom: without a gap a row's filled runs are known by its own pixels.
 class AreaFillPlan
 {
 public:
@@ -34,6 +35,8 @@ private:
     void FloodAreas(const TBitmap32& image, int x, int y, TColor32 line, int gap);
 
     int m_width;
+    bool m_gapped = false;
+    TColor32 m_target = 0; // the clicked colour
     ZeroedArray<std::uint8_t> m_mask;
     // The filled columns of each row lie in [m_first[y], m_end[y]).
     std::vector<int> m_first;

@@ -2,6 +2,7 @@
 
 #include "AreaColors.h"
 #include "AreaMask.h"
+#include "RowRuns.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,6 +10,9 @@
 namespace {
 
 using namespace AreaMaskBits;
+using tools_detail::FindColor;
+using tools_detail::kRgbMask;
+using tools_detail::RunEnd;
 
 // The union-find of a plan: labels start at 1, a root is the smallest label of its
 // area, so roots come in the order the areas start, row after row.
@@ -65,8 +69,7 @@ struct NoUnion
 // The labels of one row of mask bytes from the labels of the row above: a pixel takes
 // the label of its left neighbour when they join, else that of the one above, else a
 // new one; a join with the one above under another label joins the two labels.
-// Without a gap every pixel in joins its neighbours in.
-template <bool kGap, class Union>
+template <class Union>
 void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
               const std::uint32_t* aboveLabels, std::uint32_t* labels, Union& unite)
 {
@@ -77,10 +80,9 @@ void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
             continue;
         }
         const bool left =
-            x > 0 && (row[x - 1] & In) != 0 &&
-            (!kGap || AreaJoins(row[x - 1], m, LinkDirection::Right));
+            x > 0 && (row[x - 1] & In) != 0 && AreaJoins(row[x - 1], m, LinkDirection::Right);
         const std::uint32_t up = aboveLabels[x];
-        const bool joinsUp = up != 0 && (!kGap || AreaJoins(above[x], m, LinkDirection::Down));
+        const bool joinsUp = up != 0 && AreaJoins(above[x], m, LinkDirection::Down);
         const std::uint32_t label = left ? labels[x - 1] : joinsUp ? up : unite.New();
         labels[x] = label;
         if (joinsUp && up != label)
@@ -88,30 +90,41 @@ void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
     }
 }
 
-// The in bytes of a picture row without a gap; the colours of the other pixels are
-// reserved, so no area gets one of them.
-void WhiteRow(const TColor32* pixels, int w, std::uint8_t* in, AreaColorWalk* walk)
+// Reserves the colours of pixels [from, to), a run of one colour at a time.
+void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk)
 {
-    TColor32 last = kFlatFillWhite;
-    for (int x = 0; x < w; ++x) {
-        const TColor32 p = pixels[x];
-        const bool white = SameColor(p, kFlatFillWhite);
-        in[x] = white ? std::uint8_t(In | Core) : std::uint8_t(0);
-        if (walk != nullptr && !white && p != last) {
-            walk->Reserve(p);
-            last = p;
-        }
-    }
+    for (int x = from; x < to; x = RunEnd(pixels, x + 1, to, pixels[x], 0xFFFFFFFFu))
+        walk.Reserve(pixels[x]);
 }
 
-void ReserveRow(const TColor32* pixels, int w, AreaColorWalk& walk)
+// The white runs of a row, each labelled like its pixels would be: by the first run
+// above it that it touches, else a new label; every other run above it touches joins
+// that label. walk, when given, reserves the colours between the runs.
+template <class Union>
+void LabelRuns(const TColor32* pixels, int w, const std::vector<FlatRun>& above,
+               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk)
 {
-    TColor32 last = kFlatFillWhite;
-    for (int x = 0; x < w; ++x) {
-        if (pixels[x] != last) {
-            walk.Reserve(pixels[x]);
-            last = pixels[x];
+    runs.clear();
+    std::size_t j = 0;
+    int x = 0;
+    while (x < w) {
+        const int start = FindColor(pixels, x, w, kFlatFillWhite, kRgbMask);
+        if (walk != nullptr)
+            ReserveColors(pixels, x, start, *walk);
+        if (start == w)
+            break;
+        const int end = RunEnd(pixels, start + 1, w, kFlatFillWhite, kRgbMask);
+        while (j < above.size() && above[j].end <= start)
+            ++j;
+        std::uint32_t label = 0;
+        for (std::size_t k = j; k < above.size() && above[k].start < end; ++k) {
+            if (label == 0)
+                label = above[k].label;
+            else
+                unite.Join(label, above[k].label);
         }
+        runs.push_back({start, end, label != 0 ? label : unite.New()});
+        x = end;
     }
 }
 
@@ -142,18 +155,20 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
         MarkAreas(image, kFlatFillWhite, line, m_gap, m_mask.get());
     }
     LabelUnion unite(m_parent);
-    std::vector<std::uint8_t> in(std::size_t(w), 0);
     std::vector<std::uint32_t> pixels(1, 0); // by label
     for (int y = 0; y < image.Height(); ++y) {
         const TColor32* row = image.ScanLine(y);
-        if (m_gap > 0) {
-            ReserveRow(row, w, walk);
-            const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-            LabelRow<true>(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), unite);
-        } else {
-            WhiteRow(row, w, in.data(), &walk);
-            LabelRow<false>(nullptr, in.data(), w, m_above.data(), m_row.data(), unite);
+        if (m_gap == 0) {
+            LabelRuns(row, w, m_aboveRuns, m_runs, unite, &walk);
+            pixels.resize(m_parent.size(), 0);
+            for (const FlatRun& run : m_runs)
+                pixels[run.label] += std::uint32_t(run.end - run.start);
+            m_aboveRuns.swap(m_runs);
+            continue;
         }
+        ReserveColors(row, 0, w, walk);
+        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), unite);
         pixels.resize(m_parent.size(), 0);
         std::uint32_t run = 0;
         std::uint32_t runLength = 0;
@@ -204,23 +219,27 @@ std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
 {
     if (yBegin == 0) {
         std::fill(m_above.begin(), m_above.end(), 0);
+        m_aboveRuns.clear();
         m_nextLabel = 0;
     } else if (yBegin != m_nextRow) {
         throw std::logic_error("FlatFillPlan::WriteRows: rows out of order");
     }
     const int w = image.Width();
-    std::vector<std::uint8_t> in(m_gap > 0 ? 0 : std::size_t(w), 0);
     NoUnion count{m_nextLabel};
     std::size_t written = 0;
     for (int y = yBegin; y < yEnd; ++y) {
         TColor32* row = image.ScanLine(y);
-        if (m_gap > 0) {
-            const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-            LabelRow<true>(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), count);
-        } else {
-            WhiteRow(row, w, in.data(), nullptr);
-            LabelRow<false>(nullptr, in.data(), w, m_above.data(), m_row.data(), count);
+        if (m_gap == 0) {
+            LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
+            for (const FlatRun& run : m_runs) {
+                std::fill(row + run.start, row + run.end, m_colour[run.label]);
+                written += std::size_t(run.end - run.start);
+            }
+            m_aboveRuns.swap(m_runs);
+            continue;
         }
+        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), count);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t label = m_row[std::size_t(x)];
             if (label != 0) {

@@ -9,6 +9,14 @@
 
 class AreaColorWalk;
 
+// A run of white pixels [start, end) of a row and its label.
+struct FlatRun
+{
+    int start;
+    int end;
+    std::uint32_t label;
+};
+
 // "Alle Flächen färben": every white area (alpha does not count) takes a colour of its
 // own (AreaColors.h), areas smaller than minArea pixels take the line colour; areas
 // joined only through gaps up to gap pixels wide count apart (AreaMask.h). It writes
@@ -45,7 +53,10 @@ private:
     std::vector<std::uint32_t> m_parent;
     std::vector<TColor32> m_colour; // by label
     std::size_t m_areas = 0;
-    // Where writing stands: the labels of the row above the next one.
+    // Where writing stands: the labels of the row above the next one, by run without
+    // a gap, else by pixel.
+    std::vector<FlatRun> m_aboveRuns;
+    std::vector<FlatRun> m_runs;
     std::vector<std::uint32_t> m_above;
     std::vector<std::uint32_t> m_row;
     std::uint32_t m_nextLabel = 0;
