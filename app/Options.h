@@ -31,4 +31,7 @@ inline constexpr StoredOption ColorBorderSelect{N::ColorBorderSelect, clLime};
 inline constexpr StoredOption ColorMarkSelect{N::ColorMarkSelect, clRed};
 inline constexpr StoredOption ColorChangerDest{N::ColorChangerDest, clBlack};
 inline constexpr StoredOption ColorChangerSource{N::ColorChangerSource, clBlack};
+inline constexpr StoredOption ColorFill{N::ColorFill, clYellow};
+inline constexpr StoredOption FillGap{N::FillGap, 0, 0, 16};
+inline constexpr StoredOption FillMinArea{N::FillMinArea, 0, 0, 10000};
 } // namespace Options

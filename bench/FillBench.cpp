@@ -28,7 +28,9 @@ TBitmap32 HalfOpen(const TBitmap32& art)
     const int middle = art.Width() / 2;
     for (int y = 0; y < art.Height(); ++y)
         for (int x = 0; x < art.Width(); ++x)
-            half.ScanLine(y)[x] = x < middle ? kWhite : x == middle ? kLineColor : art.ScanLine(y)[x];
+            half.ScanLine(y)[x] = x < middle    ? kWhite
+                                  : x == middle ? kLineColor
+                                                : art.ScanLine(y)[x];
     return half;
 }
 

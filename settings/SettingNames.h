@@ -19,6 +19,10 @@ inline constexpr const char* ColorMarkSelect = "ColorMarkSelect";
 inline constexpr const char* ColorChangerDest = "ColorChangerDest";
 inline constexpr const char* ColorChangerSource = "ColorChangerSource";
 inline constexpr const char* ColorWindows = "ColorWindows";
+// The values of the "Füllen" page, after the main window's.
+inline constexpr const char* ColorFill = "ColorFill";
+inline constexpr const char* FillGap = "FillGap";
+inline constexpr const char* FillMinArea = "FillMinArea";
 
 // The main window's values, in order.
 inline constexpr std::array<const char*, 11> MainWindow{

@@ -44,7 +44,8 @@ double HueChannel(double p, double q, double t)
 TColor32 FromHsl(double hue, Ring ring)
 {
     const double l = ring.lightness;
-    const double q = l < 0.5 ? l * (1 + ring.saturation) : l + ring.saturation - l * ring.saturation;
+    const double q =
+        l < 0.5 ? l * (1 + ring.saturation) : l + ring.saturation - l * ring.saturation;
     const double p = 2 * l - q;
     const auto channel = [&](double t) { return int(std::lround(HueChannel(p, q, t) * 255)); };
     return PixelFromRGBA(channel(hue + 1.0 / 3), channel(hue), channel(hue - 1.0 / 3), 255);
@@ -55,8 +56,7 @@ TColor32 FromHsl(double hue, Ring ring)
 AreaColorWalk::AreaColorWalk()
     : m_exact((std::size_t(1) << 24) / 64, 0), m_coarse(std::size_t(1) << 12, 0),
       m_fine(std::size_t(1) << 15, 0)
-{
-}
+{}
 
 void AreaColorWalk::Reserve(TColor32 colour)
 {

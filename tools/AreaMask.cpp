@@ -91,9 +91,26 @@ void LinkWallPixels(int w, int h, std::uint8_t* mask)
         if (p + std::size_t(w) < n)
             offer(p + std::size_t(w), LinkDirection::Up, to);
     };
+    // The first layer: pixels under the wall beside a core, in the order of the rows,
+    // each linked to the first core neighbour of left, right, above, below.
     for (std::size_t p = 0; p < n; ++p) {
-        if ((mask[p] & Core) != 0)
-            spread(p, frontier);
+        if (mask[p] != In)
+            continue;
+        const int x = int(p % std::size_t(w));
+        const auto core = [&](std::size_t q) { return (mask[q] & Core) != 0; };
+        LinkDirection to;
+        if (x > 0 && core(p - 1))
+            to = LinkDirection::Left;
+        else if (x + 1 < w && core(p + 1))
+            to = LinkDirection::Right;
+        else if (p >= std::size_t(w) && core(p - std::size_t(w)))
+            to = LinkDirection::Up;
+        else if (p + std::size_t(w) < n && core(p + std::size_t(w)))
+            to = LinkDirection::Down;
+        else
+            continue;
+        mask[p] = std::uint8_t(In | LinkTo(to));
+        frontier.push_back(std::uint32_t(p));
     }
     while (!frontier.empty()) {
         next.clear();

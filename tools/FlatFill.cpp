@@ -143,8 +143,9 @@ bool HasWhiteArea(const TBitmap32& image)
 }
 
 FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea)
-    : m_gap(std::max(0, gap)), m_above(std::size_t(image.Width()), 0),
-      m_row(std::size_t(image.Width()), 0)
+    : m_gap(std::max(0, gap)), m_keeping(m_gap == 0), m_keptLimit(image.PixelCount() / 2),
+      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0),
+      m_above(std::size_t(image.Width()), 0), m_row(std::size_t(image.Width()), 0)
 {
     const int w = image.Width();
     AreaColorWalk walk;
@@ -163,6 +164,7 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
             pixels.resize(m_parent.size(), 0);
             for (const FlatRun& run : m_runs)
                 pixels[run.label] += std::uint32_t(run.end - run.start);
+            KeepRuns(y);
             m_aboveRuns.swap(m_runs);
             continue;
         }
@@ -188,6 +190,23 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
 }
 
 FlatFillPlan::~FlatFillPlan() = default;
+
+// The runs of row y are kept for writing while they take at most half a byte per pixel
+// of the picture; past that, writing finds them again.
+void FlatFillPlan::KeepRuns(int y)
+{
+    if (!m_keeping)
+        return;
+    if ((m_kept.size() + m_runs.size()) * sizeof(FlatRun) > m_keptLimit) {
+        m_keeping = false;
+        m_kept = {};
+        m_keptStart = {};
+        return;
+    }
+    m_keptStart[std::size_t(y)] = std::uint32_t(m_kept.size());
+    m_kept.insert(m_kept.end(), m_runs.begin(), m_runs.end());
+    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_kept.size());
+}
 
 // Roots in the order their areas start; every other label takes its root's colour.
 // A label's parent is never above it, so one pass upwards flattens every chain.
@@ -227,7 +246,16 @@ std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
     const int w = image.Width();
     NoUnion count{m_nextLabel};
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd; ++y) {
+    for (int y = yBegin; y < yEnd && m_keeping; ++y) {
+        TColor32* row = image.ScanLine(y);
+        const std::uint32_t end = m_keptStart[std::size_t(y) + 1];
+        for (std::uint32_t i = m_keptStart[std::size_t(y)]; i < end; ++i) {
+            const FlatRun& run = m_kept[i];
+            std::fill(row + run.start, row + run.end, m_colour[run.label]);
+            written += std::size_t(run.end - run.start);
+        }
+    }
+    for (int y = yBegin; y < yEnd && !m_keeping; ++y) {
         TColor32* row = image.ScanLine(y);
         if (m_gap == 0) {
             LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);

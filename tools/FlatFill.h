@@ -48,7 +48,14 @@ private:
     void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
                       std::vector<std::uint32_t> pixels);
 
+    void KeepRuns(int y);
+
     int m_gap;
+    // Without a gap, the white runs of every row with their labels, while they fit.
+    bool m_keeping;
+    std::size_t m_keptLimit;
+    std::vector<std::uint32_t> m_keptStart; // by row, and one past the last
+    std::vector<FlatRun> m_kept;
     ZeroedArray<std::uint8_t> m_mask; // with a gap only
     std::vector<std::uint32_t> m_parent;
     std::vector<TColor32> m_colour; // by label

@@ -1,14 +1,14 @@
 #include "ToolStep.h"
 
 #include "AntiEscape.h"
+#include "AntiLine.h"
 #include "AreaFill.h"
 #include "AreaMask.h"
-#include "FlatFill.h"
-#include "core/MemoryBudget.h"
-#include "AntiLine.h"
 #include "BlackWhite.h"
 #include "ColorChanger.h"
+#include "FlatFill.h"
 #include "Multiply.h"
+#include "core/MemoryBudget.h"
 
 namespace {
 

@@ -77,9 +77,9 @@ struct FlatFillStep
     int minArea;
 };
 
-using ToolStep = std::variant<ReplaceColorStep, SwapColorsStep, BlackWhiteStep, AntiEscapeStep,
-                              AntiLinePassStep, AutoAntiLineStep, MultiplyStep, AreaFillStep,
-                              FlatFillStep>;
+using ToolStep =
+    std::variant<ReplaceColorStep, SwapColorsStep, BlackWhiteStep, AntiEscapeStep, AntiLinePassStep,
+                 AutoAntiLineStep, MultiplyStep, AreaFillStep, FlatFillStep>;
 
 // The rows its row work covers: the picture's height, min(H, H2) for multiply.
 int StepRowCount(const ToolStep& step, const TBitmap32& image);

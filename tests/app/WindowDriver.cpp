@@ -124,6 +124,12 @@ void MovePointer(QWidget& widget, QPoint at)
     QApplication::sendEvent(&widget, &move);
 }
 
+void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button)
+{
+    BitmapView& view = View(form, QStringLiteral("image"));
+    QTest::mouseClick(&view, button, Qt::NoModifier, view.ViewRectOf(QRect(x, y, 1, 1)).center());
+}
+
 ModalDriver::ModalDriver(QList<Step> steps) : m_steps(std::move(steps))
 {
     m_timer.setInterval(5);

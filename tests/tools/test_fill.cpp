@@ -77,8 +77,7 @@ private slots:
         };
         const std::initializer_list<const char*> diagonal = {"...L.", "..L..", ".L...", "L...."};
         add("diagonal line holds", diagonal, 0, 0, 0, {"BBBL.", "BBL..", "BL...", "L...."});
-        add("diagonal line, other side", diagonal, 4, 3, 0,
-            {"...LB", "..LBB", ".LBBB", "LBBBB"});
+        add("diagonal line, other side", diagonal, 4, 3, 0, {"...LB", "..LBB", ".LBBB", "LBBBB"});
         const std::initializer_list<const char*> gap = {"...L...", "...L...", ".......", "...L...",
                                                         "...L..."};
         add("one-pixel gap leaks without gap width", gap, 0, 0, 0,
@@ -92,8 +91,8 @@ private slots:
         add("area at the border under the wall", corner, 0, 0, 2,
             {"BBL..", "BBL..", "LLL..", "....."});
         add("outer area around the corner", corner, 4, 3, 2, {"..LBB", "..LBB", "LLLBB", "BBBBB"});
-        const std::initializer_list<const char*> corridor = {
-            ".....L...", ".....L...", ".........", ".........", ".....L...", ".....L..."};
+        const std::initializer_list<const char*> corridor = {".....L...", ".....L...", ".........",
+                                                             ".........", ".....L...", ".....L..."};
         add("corridor wider than the gap width", corridor, 0, 0, 1,
             {"BBBBBLBBB", "BBBBBLBBB", "BBBBBBBBB", "BBBBBBBBB", "BBBBBLBBB", "BBBBBLBBB"});
         add("corridor as wide as the gap width", corridor, 0, 0, 2,
@@ -104,8 +103,7 @@ private slots:
             {"LLLLLLL", "L.....L", "L.LLL.L", "L.LBL.L", "L.LBL.L", "LLLLLLL"});
         add("narrow area under the wall, all of it", narrow, 1, 1, 4,
             {"LLLLLLL", "LBBBBBL", "LBLLLBL", "LBL.LBL", "LBL.LBL", "LLLLLLL"});
-        add("hand colours are kept", {"AA.L", "A..L", "...L"}, 2, 0, 0,
-            {"AABL", "ABBL", "BBBL"});
+        add("hand colours are kept", {"AA.L", "A..L", "...L"}, 2, 0, 0, {"AABL", "ABBL", "BBBL"});
     }
 
     void clickFill()
@@ -129,11 +127,10 @@ private slots:
                 const char want = rows[std::size_t(yy)][xx];
                 const QChar have = got[yy][xx];
                 changed += have != was[yy][xx];
-                QVERIFY2(want == '?' ? have == u'B' || have == was[yy][xx] : have == want,
-                         qPrintable(QStringLiteral("pixel %1,%2 in\n%3")
-                                        .arg(xx)
-                                        .arg(yy)
-                                        .arg(got.join(u'\n'))));
+                QVERIFY2(
+                    want == '?' ? have == u'B' || have == was[yy][xx] : have == want,
+                    qPrintable(
+                        QStringLiteral("pixel %1,%2 in\n%3").arg(xx).arg(yy).arg(got.join(u'\n'))));
             }
         QCOMPARE(written, changed);
         // Row range by row range, as a pass of the window writes it.
@@ -242,7 +239,8 @@ private slots:
                 const int distance = std::abs(RedOf(p) - RedOf(q)) +
                                      std::abs(GreenOf(p) - GreenOf(q)) +
                                      std::abs(BlueOf(p) - BlueOf(q));
-                QVERIFY2(distance >= 16, qPrintable(QStringLiteral("cells %1 and %2").arg(a).arg(b)));
+                QVERIFY2(distance >= 16,
+                         qPrintable(QStringLiteral("cells %1 and %2").arg(a).arg(b)));
             }
     }
 
