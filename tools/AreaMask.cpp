@@ -1,33 +1,36 @@
 #include "AreaMask.h"
 
+#include "RowRuns.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 using namespace AreaMaskBits;
+using tools_detail::FindColor;
+using tools_detail::kRgbMask;
+using tools_detail::RunEnd;
 
 std::uint8_t LinkTo(LinkDirection d)
 {
     return std::uint8_t(Linked | std::uint8_t(d) << LinkShift);
 }
 
-// covered[x] = 1 where row[x - before .. x + after] holds a line pixel.
+// covered[x] = 1 where row[x - before .. x + after] holds a line pixel, run by run.
 void DilateRow(const TColor32* row, int width, TColor32 line, int before, int after,
                std::uint8_t* covered)
 {
-    int last = INT_MIN / 2;
-    for (int x = 0; x < width; ++x) {
-        if (SameColor(row[x], line))
-            last = x;
-        covered[x] = std::uint8_t(x - last <= before);
-    }
-    int next = INT_MAX / 2;
-    for (int x = width - 1; x >= 0; --x) {
-        if (SameColor(row[x], line))
-            next = x;
-        covered[x] |= std::uint8_t(next - x <= after);
+    std::memset(covered, 0, std::size_t(width));
+    for (int x = FindColor(row, 0, width, line, kRgbMask); x < width;
+         x = FindColor(row, x, width, line, kRgbMask)) {
+        const int end = RunEnd(row, x + 1, width, line, kRgbMask);
+        const int from = std::max(0, x - after);
+        const int to = std::min(width, end + before);
+        std::memset(covered + from, 1, std::size_t(to - from));
+        x = end;
     }
 }
 

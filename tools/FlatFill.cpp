@@ -79,6 +79,15 @@ void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
             labels[x] = 0;
             continue;
         }
+        // Inside a core the left neighbour decides the label.
+        if (x > 0 && (m & row[x - 1] & Core) != 0) {
+            const std::uint32_t label = labels[x - 1];
+            labels[x] = label;
+            const std::uint32_t up = aboveLabels[x];
+            if (up != 0 && up != label && AreaJoins(above[x], m, LinkDirection::Down))
+                unite.Join(label, up);
+            continue;
+        }
         const bool left =
             x > 0 && (row[x - 1] & In) != 0 && AreaJoins(row[x - 1], m, LinkDirection::Right);
         const std::uint32_t up = aboveLabels[x];

@@ -21,12 +21,12 @@ std::vector<TColor32> PixelsOf(const TBitmap32& bitmap)
 }
 
 // White halves parted by a black column at x == 4 with a one-pixel gap in row 2, and a
-// red pixel in the corner.
+// red pixel at (1, 0). (QTest clicks the middle of a widget for its point (0, 0).)
 QRgb Halves(int x, int y)
 {
     if (x == 4 && y != 2)
         return 0xFF000000;
-    return x == 0 && y == 0 ? 0xFFFF0000 : 0xFFFFFFFF;
+    return x == 1 && y == 0 ? 0xFFFF0000 : 0xFFFFFFFF;
 }
 
 QString Message(TMainForm& form)
@@ -94,11 +94,11 @@ private slots:
         TMainForm form;
         form.show();
         OpenOnFillPage(form, HalvesPicture(), 0);
-        ClickPicture(form, 0, 0, Qt::RightButton);
+        ClickPicture(form, 1, 0, Qt::RightButton);
         QCOMPARE(Swatch(form, "ColorFill").color(), clRed);
         QCOMPARE(form.Document().History().StepCount(), std::size_t(0));
         // Merging: the colour taken fills the other area.
-        ClickPicture(form, 1, 1);
+        ClickPicture(form, 2, 1);
         QCOMPARE(Image(form).PixelS(8, 4), 0xFFFF0000u);
     }
 
@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("on the line")
             << 4 << 0 << clLime << "Das ist die Linienfarbe; Linien werden nicht gefüllt.";
         QTest::newRow("the fill colour already")
-            << 0 << 0 << clRed << "Die Fläche hat schon die Füllfarbe.";
+            << 1 << 0 << clRed << "Die Fläche hat schon die Füllfarbe.";
     }
 
     void refusalsSayWhyOnThePage()
