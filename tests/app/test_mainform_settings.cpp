@@ -65,7 +65,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root);
     }
 
-    void firstStartKeepsDefaultsAndClosingWritesAll39()
+    void firstStartKeepsDefaultsAndClosingWritesAll42()
     {
         auto form = Start();
         QVERIFY(Control<QCheckBox>(*form, "ProgressPanel").isChecked());
@@ -80,7 +80,11 @@ private slots:
 
         form->close();
         const auto stored = ReadStoredValues(StoreFile());
-        QCOMPARE(stored.size(), 39);
+        // 39 of the main window and the colour chooser, 3 of the page "Füllen".
+        QCOMPARE(stored.size(), 42);
+        QCOMPARE(stored.value("ColorFill"), QStringLiteral("65535"));
+        QCOMPARE(stored.value("FillGap"), QStringLiteral("0"));
+        QCOMPARE(stored.value("FillMinArea"), QStringLiteral("0"));
         QCOMPARE(stored.value("ProgressPanel"), QStringLiteral("1"));
         QCOMPARE(stored.value("ActRate"), QStringLiteral("10"));
         QCOMPARE(stored.value("ColorBorderSelect"), QStringLiteral("65280"));
@@ -170,7 +174,7 @@ private slots:
         const auto first = ReadStoredValues(StoreFile());
         Start()->close();
         QCOMPARE(ReadStoredValues(StoreFile()), first);
-        QCOMPARE(first.size(), 39);
+        QCOMPARE(first.size(), 42);
         QCOMPARE(first.value("ActRate"), QStringLiteral("77"));
         QCOMPARE(first.value("ColorSave27"), QStringLiteral("42"));
         QCOMPARE(first.value("ColorMarkSelect"), QStringLiteral("-2147483643"));

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(Remembered().toString(), Folder(QStringLiteral("last run")));
         QSettings raw(StoreFile(), QSettings::IniFormat);
         raw.beginGroup(QStringLiteral("Settings"));
-        QCOMPARE(raw.childKeys().size(), 39);
+        QCOMPARE(raw.childKeys().size(), 42);
 
         auto form = Start();
         SeenDialog seen;
