@@ -54,8 +54,8 @@ TColor32 FromHsl(double hue, Ring ring)
 } // namespace
 
 AreaColorWalk::AreaColorWalk()
-    : m_exact((std::size_t(1) << 24) / 64, 0), m_coarse(std::size_t(1) << 12, 0),
-      m_fine(std::size_t(1) << 15, 0)
+    : m_exact(AllocateZeroed<std::uint64_t>((std::size_t(1) << 24) / 64)),
+      m_coarse(std::size_t(1) << 12, 0), m_fine(std::size_t(1) << 15, 0)
 {}
 
 void AreaColorWalk::Reserve(TColor32 colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/ZeroedMemory.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ private:
     bool Fits(TColor32 rgb) const;
     TColor32 Candidate(std::uint64_t step) const;
 
-    std::vector<std::uint64_t> m_exact;  // one bit per RGB colour
+    ZeroedArray<std::uint64_t> m_exact;  // one bit per RGB colour; only pages in use are touched
     std::vector<std::uint16_t> m_coarse; // colours per cell of 16 x 16 x 16 values
     std::vector<std::uint16_t> m_fine;   // colours per cell of 8 x 8 x 8 values
     std::uint64_t m_step = 0;
