@@ -16,6 +16,10 @@ ImageArea::ImageArea(BitmapView* image, BitmapView* border, QScrollArea* scrollb
         connect(view, &BitmapView::mouseEnter, this, &ImageArea::entered);
         connect(view, &BitmapView::mouseLeave, this, &ImageArea::left);
     }
+    connect(image, &BitmapView::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                emit picturePressed(button, x, y);
+            });
     connect(image, &BitmapView::scaleChanged, this, &ImageArea::scaleChanged);
 }
 

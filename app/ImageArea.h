@@ -49,6 +49,8 @@ public:
 signals:
     // In picture pixels; the frame's pixels are the frame bitmap's.
     void pressed(int x, int y);
+    // A press on the picture itself, with its button.
+    void picturePressed(Qt::MouseButton button, int x, int y);
     void moved(int x, int y);
     void entered();
     void left();

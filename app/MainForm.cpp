@@ -18,6 +18,7 @@
 #include "pages/AntiLinePage.h"
 #include "pages/BlackWhitePage.h"
 #include "pages/ColorChangerPage.h"
+#include "pages/FillPage.h"
 #include "pages/MiscPage.h"
 #include "pages/MultiplyPage.h"
 #include "resources/AppIcon.h"
@@ -231,13 +232,15 @@ void TMainForm::BuildToolBar()
          QStringLiteral("Zum Entfernen von Linien")},
         {"BtnToolAE", 336, 105, QStringLiteral("Anti Escape"),
          QStringLiteral("Zum automatischen Schließen von kleinen Linienlücken (nicht empfohlen!)")},
-        {"BtnToolSW", 448, 105, QStringLiteral("S/W Maker"),
+        {"BtnToolFill", 448, 73, QStringLiteral("Füllen"),
+         QStringLiteral("Flächen füllen, Lücken dabei schließen, alle Flächen auf einmal färben")},
+        {"BtnToolSW", 528, 105, QStringLiteral("S/W Maker"),
          QStringLiteral("Bild in eine reine S/W-Matrize umwandeln (für Dithering wird "
                         "stattdessen PaintShop Pro empfohlen)")},
-        {"BtnToolMultiply", 560, 105, QStringLiteral("Multiplizierer"),
+        {"BtnToolMultiply", 640, 105, QStringLiteral("Multiplizierer"),
          QStringLiteral("Eine AntiLine-Matrize mit dem Originalbild multiplizieren (Koloration "
                         "hat weichere Kanten).")},
-        {"BtnToolMisc", 672, 105, QStringLiteral("Sonstiges"),
+        {"BtnToolMisc", 752, 105, QStringLiteral("Sonstiges"),
          QStringLiteral("Einstellungen, Hinweise, Version, Anleitung und Webseite")},
     };
     for (const ToolButton& b : buttons) {
@@ -262,13 +265,14 @@ void TMainForm::BuildPages()
     auto* antiLine = new AntiLinePage(context, pnl_multi);
     auto* antiEscape = new AntiEscapePage(context, pnl_multi);
     auto* blackWhite = new BlackWhitePage(context, pnl_multi);
+    auto* fill = new FillPage(context, pnl_multi);
     auto* misc = new MiscPage(context, pnl_multi);
     auto* multiply = new MultiplyPage(context, pnl_right);
     m_analyzer->SetCrossPulseSource([misc] { return misc->CrossPulse(); });
     antiEscape->Warning().SetSwitch(misc->AntiEscapeWarning());
     blackWhite->Warning().SetSwitch(misc->SWWarning());
-    ToolPage* const pages[] = {m_analyzer, changer,  antiLine, antiEscape,
-                               blackWhite, multiply, misc};
+    ToolPage* const pages[] = {m_analyzer, changer,    antiLine, antiEscape,
+                               fill,       blackWhite, multiply, misc};
     for (qsizetype i = 0; i < m_tools.size(); ++i)
         m_tools[i].page = pages[i];
 }

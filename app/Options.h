@@ -34,4 +34,7 @@ inline constexpr StoredOption ColorChangerSource{N::ColorChangerSource, clBlack}
 // Whether the warning of the Anti Escape or S/W Maker page still shows on entry.
 inline constexpr StoredOption AntiEscapeWarning{N::AntiEscapeWarning, 1, 0, 1};
 inline constexpr StoredOption SWWarning{N::SWWarning, 1, 0, 1};
+inline constexpr StoredOption ColorFill{N::ColorFill, clYellow};
+inline constexpr StoredOption FillGap{N::FillGap, 0, 0, 16};
+inline constexpr StoredOption FillMinArea{N::FillMinArea, 0, 0, 10000};
 } // namespace Options

@@ -69,6 +69,14 @@ inline const PassVariant Multiply{PassVariant::Lock::BeforeMarker,
                                   true,
                                   true,
                                   PassVariant::Views::Image};
+// The fills plan on the whole picture when their first rows are asked for, then write
+// row by row like any tool.
+inline const PassVariant Fill{PassVariant::Lock::BeforeMarker,
+                              PassVariant::Marker::Idle,
+                              PassVariant::Placement::AboveRow,
+                              true,
+                              true,
+                              PassVariant::Views::Image};
 } // namespace PassVariants
 
 // The pixel work of rows yBegin .. yEnd - 1, called in batches between

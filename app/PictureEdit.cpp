@@ -48,9 +48,9 @@ std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
             m_runner.RefreshPoint(0, height);
     };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
-    return RunBatches(variant, StepRowCount(step, bitmap), [&](int yBegin, int yEnd) {
-        return RunStepRows(step, bitmap, yBegin, yEnd, hooks);
-    });
+    StepRun run(step, bitmap, hooks);
+    return RunBatches(variant, run.RowCount(),
+                      [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); });
 }
 
 std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work)

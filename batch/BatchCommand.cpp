@@ -14,7 +14,7 @@ using Values = std::map<QString, QStringList>;
 const QStringList kStepOptions = {
     QStringLiteral("sw"),       QStringLiteral("antiescape"), QStringLiteral("antiline"),
     QStringLiteral("line"),     QStringLiteral("replace"),    QStringLiteral("swap"),
-    QStringLiteral("multiply"),
+    QStringLiteral("multiply"), QStringLiteral("flat"),       QStringLiteral("fill"),
 };
 
 QList<QCommandLineOption> Options()
@@ -33,6 +33,10 @@ QList<QCommandLineOption> Options()
         option({QStringLiteral("replace")}, QStringLiteral("VON,NACH")),
         option({QStringLiteral("swap")}, QStringLiteral("A,B")),
         option({QStringLiteral("multiply")}, QStringLiteral("DATEI")),
+        option({QStringLiteral("flat")}, {}),
+        option({QStringLiteral("fill")}, QStringLiteral("X,Y,FARBE")),
+        option({QStringLiteral("gap")}, QStringLiteral("N")),
+        option({QStringLiteral("min-area")}, QStringLiteral("N")),
         option({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("ORDNER")),
         option({QStringLiteral("format")}, QStringLiteral("png|bmp")),
         option({QStringLiteral("census")}, {}),
@@ -107,6 +111,29 @@ int NumberOrThrow(const QString& option, const QString& value, int low, int high
     return n;
 }
 
+// --fill X,Y,FARBE: a click at picture pixel X,Y; a point outside a page fails that page.
+AreaFillStep FillOrThrow(const QString& value, TColor32 line, int gap)
+{
+    const QStringList parts = value.split(u',');
+    bool xOk = false;
+    bool yOk = false;
+    const int x = parts.value(0).toInt(&xOk);
+    const int y = parts.value(1).toInt(&yOk);
+    const std::optional<TColor> color =
+        parts.size() == 3 ? ParseColorArgument(parts[2]) : std::nullopt;
+    if (!xOk || !yOk || !color)
+        throw Problem{
+            QStringLiteral("--fill %1: X,Y,FARBE erwartet, etwa 10,20,#FFCC00.").arg(value)};
+    return AreaFillStep{x, y, WinColorToPixel(*color), line, gap};
+}
+
+// What --gap and --min-area set for every --flat and --fill; the page's defaults.
+struct FillSettings
+{
+    int gap = 0;
+    int minArea = 0;
+};
+
 void SetLineColor(ToolStep& step, TColor32 line)
 {
     if (auto* pass = std::get_if<AntiLinePassStep>(&step))
@@ -116,16 +143,23 @@ void SetLineColor(ToolStep& step, TColor32 line)
 }
 
 // Each --antiline takes the colour of a --line that follows it, or of one right before
-// it; every --antiline needs exactly one.
+// it; every --antiline needs exactly one. --flat and --fill take the colour of a --line
+// before them that no --antiline has taken yet, else black.
 class StepList
 {
 public:
+    explicit StepList(FillSettings fill) : m_fill(fill) {}
+
     void Add(const QString& option, const QString& value)
     {
         if (option == u"line")
             AddLine(value);
         else if (option == u"antiline")
             AddAntiLine(value);
+        else if (option == u"flat")
+            AddFill(FlatFillStep{FillLine(), m_fill.gap, m_fill.minArea});
+        else if (option == u"fill")
+            AddFill(FillOrThrow(value, FillLine(), m_fill.gap));
         else
             m_steps.push_back(MakeStep(option, value));
     }
@@ -135,12 +169,20 @@ public:
         if (m_waitingForLine)
             throw Problem{QStringLiteral("--antiline %1 braucht eine Linienfarbe (--line FARBE).")
                               .arg(m_waitingName)};
-        if (m_heldLine)
+        if (m_heldLine && !m_heldLineUsed)
             throw Problem{QStringLiteral("--line ohne --antiline.")};
         return std::move(m_steps);
     }
 
 private:
+    TColor32 FillLine()
+    {
+        m_heldLineUsed = m_heldLine.has_value();
+        return m_heldLine.value_or(WinColorToPixel(clBlack));
+    }
+
+    void AddFill(const ToolStep& step) { m_steps.push_back({step, {}}); }
+
     void AddLine(const QString& value)
     {
         const TColor32 line = ColorOrThrow(QStringLiteral("line"), value);
@@ -151,6 +193,7 @@ private:
             throw Problem{QStringLiteral("Zwei --line hintereinander ohne --antiline.")};
         } else {
             m_heldLine = line;
+            m_heldLineUsed = false;
         }
     }
 
@@ -192,8 +235,10 @@ private:
         return {SwapColorsStep{a, b}, {}};
     }
 
+    FillSettings m_fill;
     std::vector<BatchStep> m_steps;
     std::optional<TColor32> m_heldLine;
+    bool m_heldLineUsed = false; // by a --flat or --fill
     bool m_waitingForLine = false;
     QString m_waitingName;
 };
@@ -202,12 +247,20 @@ private:
 // names in the order met, which together give the order of all steps.
 std::vector<BatchStep> Steps(const QCommandLineParser& parser)
 {
+    FillSettings fill;
+    if (parser.isSet(QStringLiteral("gap")))
+        fill.gap = NumberOrThrow(QStringLiteral("gap"), parser.value(QStringLiteral("gap")), 0, 16);
+    if (parser.isSet(QStringLiteral("min-area")))
+        fill.minArea = NumberOrThrow(QStringLiteral("min-area"),
+                                     parser.value(QStringLiteral("min-area")), 0, 10000);
     std::map<QString, int> used;
-    StepList steps;
+    StepList steps(fill);
     for (const QString& name : parser.optionNames()) {
         if (!kStepOptions.contains(name))
             continue;
-        steps.Add(name, parser.values(name).at(used[name]++));
+        // --flat takes no value.
+        const QStringList values = parser.values(name);
+        steps.Add(name, values.value(used[name]++));
     }
     return steps.Finish();
 }
@@ -275,7 +328,8 @@ QString BatchUsage()
         "Aufruf: farbkorn-batch [SCHRITTE] (-o ORDNER | --in-place) [--format png|bmp]\n"
         "                       [--census] [--overwrite] [--recursive] [-j N] DATEI|ORDNER...\n"
         "Schritte: --sw T, --antiescape LINIE,ESCAPE, --antiline ART --line FARBE,\n"
-        "          --replace VON,NACH, --swap A,B, --multiply DATEI\n"
+        "          --replace VON,NACH, --swap A,B, --multiply DATEI,\n"
+        "          --flat [--gap N] [--min-area N], --fill X,Y,FARBE\n"
         "Mehr mit farbkorn-batch --help.\n");
 }
 
@@ -298,6 +352,13 @@ QString BatchHelp()
         "  --replace VON,NACH       Farbe ersetzen\n"
         "  --swap A,B               Farbe tauschen\n"
         "  --multiply DATEI         mit dem Bild DATEI multiplizieren\n"
+        "  --flat                   Alle Flächen färben: jede weiße Fläche bekommt eine\n"
+        "                           eigene Farbe\n"
+        "  --fill X,Y,FARBE         Füllen: die Fläche am Bildpunkt X,Y mit FARBE füllen\n"
+        "    --gap N                Lückenbreite für --flat und --fill (0..16, sonst 0)\n"
+        "    --min-area N           Kleinste Fläche für --flat (0..10000, sonst 0): kleinere\n"
+        "                           weiße Flächen bekommen die Linienfarbe\n"
+        "    --line FARBE davor     Linienfarbe für --flat und --fill (sonst Schwarz)\n"
         "Farben als #RRGGBB (Rot zuerst) oder als ganze Zahl wie in der Einstellungsdatei.\n"
         "\n"
         "Optionen:\n"

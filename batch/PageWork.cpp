@@ -8,6 +8,7 @@
 #include "core/PictureFile.h"
 #include "core/PictureMessages.h"
 #include "core/SystemReason.h"
+#include "tools/FillMessages.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -106,8 +107,12 @@ void WorkOnPage(const PagePlan& plan, const std::vector<ToolStep>& steps, bool o
     }
     TBitmap32 picture;
     LoadPicture(picture, plan.input);
-    for (const ToolStep& step : steps)
+    for (const ToolStep& step : steps) {
+        if (const auto* fill = std::get_if<AreaFillStep>(&step);
+            fill && CheckAreaFill(picture, fill->x, fill->y, 0, 0) == AreaFillRefusal::Outside)
+            throw PictureError(FillMessages::Outside(fill->x, fill->y, picture));
         RunStep(step, picture);
+    }
     const std::unique_ptr<PendingFile> result = WritePendingPicture(picture, plan.output);
     std::unique_ptr<PendingFile> table;
     if (!plan.table.isEmpty())

@@ -30,6 +30,9 @@ private:
 void RunPixelBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat,
                    const TBitmap32& photo);
 
+// The click fill and "Alle Flächen färben" on the flat matrix's line art.
+void RunFillBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);
+
 // Undo history on the flat matrix: recording an anti-line pass and a black and
 // white run on the GUI thread, their undo and redo, and the memory after AUTO A.
 void RunHistoryBench(Report& report, MemcpyProbe& probe, const TBitmap32& flat);

@@ -8,6 +8,7 @@
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 //   farbkorn-bench --window   only the window lines (replace passes, AUTO A on a page)
 //   farbkorn-bench --png      only the PNG files' sizes and the writer against zlib
+//   farbkorn-bench --fill     only the fills on the 4096 x 4096 matrix
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
@@ -45,6 +46,16 @@ int RunPngOnly(const QString& dir)
     return report.AllHeld() ? 0 : 1;
 }
 
+int RunFillOnly()
+{
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    Report report;
+    RunFillBench(report, probe, flat);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
 int RunBatchOnly(const QString& dir)
 {
     Report report;
@@ -67,6 +78,7 @@ int RunSmall(const QString& dir, bool withBatch)
                 alone.memcpySeconds * 1e3, alone.memcpySeconds * 1e9 / double(flat.PixelCount()));
     Report report;
     RunPixelBench(report, probe, flat, photo);
+    RunFillBench(report, probe, flat);
     RunHistoryBench(report, probe, flat);
     RunFileBench(report, probe, flat, dir);
     RunPngBench(report, probe, flat, photo, dir);
@@ -111,6 +123,12 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return RunPngOnly(dir.path());
     }
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+    if (argc > 1 && std::strcmp(argv[1], "--fill") == 0)
+        return RunFillOnly();
     if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
         QCoreApplication app(argc, argv);
         return RunBatchOnly(dir.path());

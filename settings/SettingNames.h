@@ -21,6 +21,10 @@ inline constexpr const char* ColorChangerSource = "ColorChangerSource";
 inline constexpr const char* AntiEscapeWarning = "AntiEscapeWarning";
 inline constexpr const char* SWWarning = "SWWarning";
 inline constexpr const char* ColorWindows = "ColorWindows";
+// The values of the "Füllen" page, after the main window's.
+inline constexpr const char* ColorFill = "ColorFill";
+inline constexpr const char* FillGap = "FillGap";
+inline constexpr const char* FillMinArea = "FillMinArea";
 
 // The main window's values, in order; the two switches of the page warnings
 // come last.

@@ -2,9 +2,13 @@
 
 #include "AntiEscape.h"
 #include "AntiLine.h"
+#include "AreaFill.h"
+#include "AreaMask.h"
 #include "BlackWhite.h"
 #include "ColorChanger.h"
+#include "FlatFill.h"
 #include "Multiply.h"
+#include "core/MemoryBudget.h"
 
 namespace {
 
@@ -17,6 +21,20 @@ struct Overloaded : Fs...
 // Spelled out: clang 14 does not deduce an aggregate's arguments.
 template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
+
+std::unique_ptr<AreaFillPlan> PlanAreaFill(const AreaFillStep& s, const TBitmap32& image)
+{
+    if (CheckAreaFill(image, s.x, s.y, s.fill, s.line) != AreaFillRefusal::None)
+        return nullptr;
+    RequireMemory(AreaMaskBytes(image));
+    return std::make_unique<AreaFillPlan>(image, s.x, s.y, s.line, s.gap);
+}
+
+std::unique_ptr<FlatFillPlan> PlanFlatFill(const FlatFillStep& s, const TBitmap32& image)
+{
+    RequireMemory(AreaMaskBytes(image));
+    return std::make_unique<FlatFillPlan>(image, s.line, s.gap, s.minArea);
+}
 
 } // namespace
 
@@ -63,6 +81,35 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
                 return AutoAntiLine(image, s.line, s.mode, autoHooks).written;
             },
             [&](const MultiplyStep& s) { return MultiplyRows(image, *s.second, yBegin, yEnd); },
+            [&](const AreaFillStep& s) -> std::size_t {
+                const std::unique_ptr<AreaFillPlan> plan = PlanAreaFill(s, image);
+                return plan ? plan->WriteRows(image, s.fill, 0, image.Height()) : 0;
+            },
+            [&](const FlatFillStep& s) {
+                return PlanFlatFill(s, image)->WriteRows(image, 0, image.Height());
+            },
         },
         step);
+}
+
+StepRun::StepRun(const ToolStep& step, TBitmap32& image, const StepHooks& hooks)
+    : m_step(step), m_image(image), m_hooks(hooks)
+{
+}
+
+StepRun::~StepRun() = default;
+
+std::size_t StepRun::Rows(int yBegin, int yEnd)
+{
+    if (const auto* fill = std::get_if<AreaFillStep>(&m_step)) {
+        if (yBegin == 0)
+            m_areaFill = PlanAreaFill(*fill, m_image);
+        return m_areaFill ? m_areaFill->WriteRows(m_image, fill->fill, yBegin, yEnd) : 0;
+    }
+    if (const auto* flat = std::get_if<FlatFillStep>(&m_step)) {
+        if (yBegin == 0)
+            m_flatFill = PlanFlatFill(*flat, m_image);
+        return m_flatFill->WriteRows(m_image, yBegin, yEnd);
+    }
+    return RunStepRows(m_step, m_image, yBegin, yEnd, m_hooks);
 }

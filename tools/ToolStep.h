@@ -59,8 +59,29 @@ struct MultiplyStep
     std::shared_ptr<const TBitmap32> second;
 };
 
-using ToolStep = std::variant<ReplaceColorStep, SwapColorsStep, BlackWhiteStep, AntiEscapeStep,
-                              AntiLinePassStep, AutoAntiLineStep, MultiplyStep>;
+// A click of "Füllen" at picture pixel (x, y) with gap closing up to gap pixels. Writes
+// only pixels of one colour: the clicked one. A click outside the picture, on the line
+// colour or on the fill colour writes nothing (CheckAreaFill says why).
+struct AreaFillStep
+{
+    int x;
+    int y;
+    TColor32 fill;
+    TColor32 line;
+    int gap;
+};
+
+// "Alle Flächen färben". Writes only pixels of one colour: white.
+struct FlatFillStep
+{
+    TColor32 line;
+    int gap;
+    int minArea;
+};
+
+using ToolStep =
+    std::variant<ReplaceColorStep, SwapColorsStep, BlackWhiteStep, AntiEscapeStep, AntiLinePassStep,
+                 AutoAntiLineStep, MultiplyStep, AreaFillStep, FlatFillStep>;
 
 // What a step's run can change, which decides how an undo history records it
 // cheaply: whole rows (a copy of each batch's rows), only pixels of one colour
@@ -93,14 +114,43 @@ int StepRowCount(const ToolStep& step, const TBitmap32& image);
 
 // The step's work on rows [yBegin, yEnd); calls on consecutive ranges give the same
 // picture as one call over all rows. An anti-line pass decides every pixel on the
-// picture as it was before the pass, and AUTO runs pass after pass: both always take the
-// whole picture, whatever the range, so they are called once. Returns the pixels written.
+// picture as it was before the pass, AUTO runs pass after pass, and the fills find
+// their areas on the whole picture: these always take the whole picture, whatever the
+// range, so they are called once (StepRun runs the fills row range by row range).
+// Returns the pixels written.
 std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int yEnd,
                         const StepHooks& hooks = {});
+
+class AreaFillPlan;
+class FlatFillPlan;
+
+// One run of a step on a picture, row range after row range from row 0, as a pass of
+// the window runs it. A fill plans on the whole picture when row 0 is asked for (one
+// byte per pixel at most; PictureTooBig when that memory is not there) and then writes
+// only the rows asked for, so each range's rows are all it changes.
+class StepRun
+{
+public:
+    StepRun(const ToolStep& step, TBitmap32& image, const StepHooks& hooks = {});
+    ~StepRun();
+    StepRun(const StepRun&) = delete;
+    StepRun& operator=(const StepRun&) = delete;
+
+    int RowCount() const { return StepRowCount(m_step, m_image); }
+    std::size_t Rows(int yBegin, int yEnd);
+
+private:
+    const ToolStep& m_step;
+    TBitmap32& m_image;
+    StepHooks m_hooks;
+    std::unique_ptr<AreaFillPlan> m_areaFill;
+    std::unique_ptr<FlatFillPlan> m_flatFill;
+};
 
 // The whole step on the picture (AUTO without the window's hooks); returns the pixels
 // written.
 inline std::size_t RunStep(const ToolStep& step, TBitmap32& image)
 {
-    return RunStepRows(step, image, 0, StepRowCount(step, image));
+    StepRun run(step, image);
+    return run.Rows(0, run.RowCount());
 }

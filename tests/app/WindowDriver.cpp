@@ -131,6 +131,18 @@ void MovePointer(QWidget& widget, QPoint at)
     QApplication::sendEvent(&widget, &move);
 }
 
+// Sent straight to the view: QTest would take the point (0, 0) for the view's middle.
+void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button)
+{
+    BitmapView& view = View(form, QStringLiteral("image"));
+    const QPoint at = view.ViewRectOf(QRect(x, y, 1, 1)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, view.mapToGlobal(at), button,
+                          type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    }
+}
+
 ModalDriver::ModalDriver(QList<Step> steps) : m_steps(std::move(steps))
 {
     m_timer.setInterval(5);

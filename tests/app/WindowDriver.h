@@ -143,6 +143,8 @@ QStringList Shown(QObject& root, const QStringList& names, Where where = Where::
 // Moves the pointer over widget to at with no button held (QTest sends no
 // move events without a button).
 void MovePointer(QWidget& widget, QPoint at);
+// A click with button on picture pixel (x, y) of the image view, at its zoom.
+void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 
 // Acts on the real modal dialogs of the window: each step runs once on the
 // next modal widget that appears. A dialog a step acted on is not offered to

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,35 @@ void CloseGaps(Shots& shots, TMainForm& form, const QString& gapped)
     shots.Expect(shots.PixelAt(GapLeftOpen().topLeft()) == Qt::white, "a wider gap stays open");
 }
 
+// "Alle Flächen färben" on the page with gaps: the gap two pixels wide that Anti
+// Escape leaves open is closed by the gap width, so sky and grass stay apart.
+void FillAreas(Shots& shots, TMainForm& form, const QString& gapped)
+{
+    shots.Expect(OpenPage(form, gapped, true), "the page with gaps opens again");
+    shots.Expect(ShowPage(form, "BtnToolFill"), "Füllen shows");
+    Control<QSpinBox>(form, "FillGap").setValue(2);
+    Control<QSpinBox>(form, "FillMinArea").setValue(20);
+    const QRect gap = GapLeftOpen();
+    const QPoint above = gap.topLeft() - QPoint(0, 3), below = gap.bottomLeft() + QPoint(0, 3);
+    const QImage before = shots.Grab();
+    shots.Expect(Press(form, "BtnFillAll"), "Alle Flächen färben");
+    const QImage after = shots.Grab();
+    shots.Save(after, "fuellen.png");
+    const QRect area = Shots::Around(gap.center(), {48, 32});
+    shots.Save(Grid({{shots.Detail(before, area, 5), shots.Detail(after, area, 5)}}),
+               "fuellen-lupe.png");
+    shots.Expect(shots.Count(Qt::white) == 0, "no white is left");
+    shots.Expect(shots.PixelAt(above) != shots.PixelAt(below),
+                 "the wide gap keeps sky and hill apart");
+    shots.Expect(shots.PixelAt(above) != Qt::black && shots.PixelAt(below) != Qt::black,
+                 "both sides of the gap are coloured");
+    // Merging: a right click takes the sky's colour, a left click gives it to the hill.
+    ClickPicture(form, above.x(), above.y(), Qt::RightButton);
+    ClickPicture(form, below.x(), below.y());
+    shots.Expect(shots.PixelAt(above) == shots.PixelAt(below), "a click merges two areas");
+    shots.Save(shots.Grab(), "fuellen-klick.png");
+}
+
 void CheckColours(Shots& shots, TMainForm& form, const QString& flat)
 {
     shots.Expect(OpenPage(form, flat, true), "the flat page opens");
@@ -309,6 +339,7 @@ int main(int argc, char* argv[])
     Shots shots(form, folder);
     BlackAndWhite(shots, form, scan);
     CloseGaps(shots, form, gapped);
+    FillAreas(shots, form, gapped);
     CheckColours(shots, form, flat);
     ReplaceStray(shots, form);
     RemoveLines(shots, form);

@@ -29,7 +29,8 @@ private slots:
         row("btn_exit", "pnl_control", {8, 136, 169, 25}, "Beenden");
         row("BtnToolCA", "pnl_tools", {8, 8, 105, 33}, "Color Analyzer");
         row("BtnToolAL", "pnl_tools", {232, 8, 97, 33}, "Anti Line");
-        row("BtnToolMisc", "pnl_tools", {672, 8, 105, 33}, "Sonstiges");
+        row("BtnToolFill", "pnl_tools", {448, 8, 73, 33}, "Füllen");
+        row("BtnToolMisc", "pnl_tools", {752, 8, 105, 33}, "Sonstiges");
         row("ColorBorderSelect", "pnl_coloranalyzer", {144, 8, 17, 17}, "");
         row("listbox", "pnl_coloranalyzer", {8, 40, 169, 0}, "", false);
         row("lbl_farben_value", "pnl_color_bottom", {80, 0, 0, 0}, "0");
@@ -107,11 +108,11 @@ private slots:
     void minimumSizeAndListFit()
     {
         TMainForm form;
-        QCOMPARE(form.minimumWidth(), 970);
+        QCOMPARE(form.minimumWidth(), 1050);
         QCOMPARE(form.minimumHeight(), 175);
         form.show();
         form.resize(400, 100);
-        QCOMPARE(form.size(), QSize(970, 175));
+        QCOMPARE(form.size(), QSize(1050, 175));
         // The analyser page is the window height minus the 169 of the file
         // buttons with undo and redo.
         form.resize(1200, 605);

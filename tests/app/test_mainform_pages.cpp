@@ -11,10 +11,10 @@
 namespace {
 
 const QStringList kPages = {"pnl_coloranalyzer", "pnl_colorchanger", "pnl_antiline",
-                            "pnl_antiescape",    "pnl_blackwhite",   "pnl_multiply",
-                            "pnl_misc"};
-const char* const kButtons[] = {"BtnToolCA", "BtnToolCC",       "BtnToolAL",  "BtnToolAE",
-                                "BtnToolSW", "BtnToolMultiply", "BtnToolMisc"};
+                            "pnl_antiescape",    "pnl_fill",         "pnl_blackwhite",
+                            "pnl_multiply",      "pnl_misc"};
+const char* const kButtons[] = {"BtnToolCA",   "BtnToolCC", "BtnToolAL",       "BtnToolAE",
+                                "BtnToolFill", "BtnToolSW", "BtnToolMultiply", "BtnToolMisc"};
 
 } // namespace
 
@@ -27,7 +27,7 @@ private slots:
     {
         TMainForm form;
         BoxRecorder boxes;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < int(std::size(kButtons)); ++i) {
             Press(form, kButtons[i]);
             QCOMPARE(Shown(form, kPages), QStringList{kPages[i]});
         }

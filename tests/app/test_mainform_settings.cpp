@@ -66,7 +66,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_root);
     }
 
-    void firstStartKeepsDefaultsAndClosingWritesAll41()
+    void firstStartKeepsDefaultsAndClosingWritesAll44()
     {
         auto form = Start();
         QVERIFY(Control<QCheckBox>(*form, "ProgressPanel").isChecked());
@@ -81,7 +81,11 @@ private slots:
 
         form->close();
         const auto stored = ReadStoredValues(StoreFile());
-        QCOMPARE(stored.size(), 41);
+        // 39 of the main window and the colour chooser, 2 page warnings, 3 of the page "Füllen".
+        QCOMPARE(stored.size(), 44);
+        QCOMPARE(stored.value("ColorFill"), QStringLiteral("65535"));
+        QCOMPARE(stored.value("FillGap"), QStringLiteral("0"));
+        QCOMPARE(stored.value("FillMinArea"), QStringLiteral("0"));
         QCOMPARE(stored.value("ProgressPanel"), QStringLiteral("1"));
         QCOMPARE(stored.value("AntiEscapeWarning"), QStringLiteral("1"));
         QCOMPARE(stored.value("SWWarning"), QStringLiteral("1"));
@@ -173,7 +177,7 @@ private slots:
         const auto first = ReadStoredValues(StoreFile());
         Start()->close();
         QCOMPARE(ReadStoredValues(StoreFile()), first);
-        QCOMPARE(first.size(), 41);
+        QCOMPARE(first.size(), 44);
         QCOMPARE(first.value("ActRate"), QStringLiteral("77"));
         QCOMPARE(first.value("ColorSave27"), QStringLiteral("42"));
         QCOMPARE(first.value("ColorMarkSelect"), QStringLiteral("-2147483643"));

@@ -61,8 +61,8 @@ private slots:
     void everyTextFits_data()
     {
         QTest::addColumn<QString>("page");
-        for (const char* button : {"BtnToolCA", "BtnToolCC", "BtnToolAL", "BtnToolAE", "BtnToolSW",
-                                   "BtnToolMultiply", "BtnToolMisc"})
+        for (const char* button : {"BtnToolCA", "BtnToolCC", "BtnToolAL", "BtnToolAE",
+                                   "BtnToolFill", "BtnToolSW", "BtnToolMultiply", "BtnToolMisc"})
             QTest::newRow(button) << QString::fromLatin1(button);
     }
 

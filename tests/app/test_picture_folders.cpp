@@ -1,6 +1,6 @@
 // The picture dialogs open in the folder of the picture being worked on, the
 // save dialog on its name; a later run starts where the last one left off,
-// remembered in the settings file apart from the 41 stored values.
+// remembered in the settings file apart from the 44 stored values.
 #include "TestPictures.h"
 #include "WindowDriver.h"
 #include "settings/SettingNames.h"
@@ -139,7 +139,7 @@ private slots:
     }
 
     // The folder of the picture of the last run, kept in a group of its own:
-    // the 41 stored values stay as they were.
+    // the 44 stored values stay as they were.
     void nextRunStartsInTheLastPicturesFolder()
     {
         {
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(Remembered().toString(), Folder(QStringLiteral("last run")));
         QSettings raw(StoreFile(), QSettings::IniFormat);
         raw.beginGroup(QStringLiteral("Settings"));
-        QCOMPARE(raw.childKeys().size(), 41);
+        QCOMPARE(raw.childKeys().size(), 44);
 
         auto form = Start();
         SeenDialog seen;

@@ -5,6 +5,7 @@
 #include "tests/app/WindowDriver.h"
 #include "widgets/ColorSwatch.h"
 
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +28,22 @@ QRgb Matrix(int x, int y)
     return y < 6 ? 0xFF00FF00 : 0xFF4060A0;
 }
 
+// Line art for the fills: white areas parted by the matrix's lines and gaps, a red
+// area filled by hand and a white speck of one pixel.
+QRgb LineArt(int x, int y)
+{
+    const QRgb matrix = Matrix(x, y);
+    if (matrix == 0xFF000000 || (x < 4 && y < 3))
+        return matrix;
+    if ((x == 22 || x == 24) && y >= 13 && y <= 15)
+        return 0xFF000000;
+    if (x == 23 && (y == 13 || y == 15))
+        return 0xFF000000;
+    return 0xFFFFFFFF;
+}
+
 // What the window does for a case: the page, its settings, the button and the answers
-// to the dialogs the button brings up.
+// to the dialogs the button brings up (no button: setUp acts itself).
 struct WindowSteps
 {
     const char* page;
@@ -36,6 +51,24 @@ struct WindowSteps
     const char* button;
     Dialogs dialogs;
 };
+
+std::function<void(TMainForm&)> FillSettings(int gap, int minArea)
+{
+    return [gap, minArea](TMainForm& form) {
+        Swatch(form, "ColorFillLine").setColor(clBlack);
+        Control<QSpinBox>(form, "FillGap").setValue(gap);
+        Control<QSpinBox>(form, "FillMinArea").setValue(minArea);
+    };
+}
+
+std::function<void(TMainForm&)> FillClick(int x, int y, TColor color, int gap)
+{
+    return [=](TMainForm& form) {
+        FillSettings(gap, 0)(form);
+        Swatch(form, "ColorFill").setColor(color);
+        ClickPicture(form, x, y);
+    };
+}
 
 std::function<void(TMainForm&)> Swatches(QList<std::pair<const char*, TColor>> colors)
 {
@@ -66,6 +99,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(!WritePicture(Path("matrix.png"), 30, 20, Matrix).isEmpty());
+        QVERIFY(!WritePicture(Path("lines.png"), 30, 20, LineArt).isEmpty());
         QVERIFY(!WritePicture(Path("second.png"), 30, 20, [](int x, int y) {
                      return qRgb(255 - 7 * x, 200, 12 * y);
                  }).isEmpty());
@@ -115,6 +149,14 @@ private slots:
               {}}});
         row("multiply", {"--multiply", Path("second.png")},
             {{"BtnToolMultiply", {}, "BtnLetMultiply", {ChooseFile(Path("second.png"))}}});
+        row("flat fill", {"--flat", "--gap", "1", "--min-area", "2", Path("lines.png")},
+            {{"BtnToolFill", FillSettings(1, 2), "BtnFillAll", {}}});
+        row("click fill", {"--fill", "20,3,#00AAFF", "--gap", "1", Path("lines.png")},
+            {{"BtnToolFill", FillClick(20, 3, 0xFFAA00, 1), nullptr, {}}});
+        row("flat fill, then merge by click",
+            {"--line", "#000000", "--flat", "--fill", "2,12,#FF0000", Path("lines.png")},
+            {{"BtnToolFill", FillSettings(0, 0), "BtnFillAll", {}},
+             {"BtnToolFill", FillClick(2, 12, 0x0000FF, 0), nullptr, {}}});
         row("steps in their order",
             {"--antiescape", "0,#0000FF", "--antiline", "auto-a", "--line", "0", "--replace",
              "#0000FF,#FFFFFF"},
@@ -136,25 +178,30 @@ private slots:
         const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
         const QString windowResult = Path(tag + QStringLiteral("-window.png"));
         const QString batchDir = Path(tag);
+        // The fills' rows name their picture last; the others work on the matrix.
+        QString input = Path("matrix.png");
+        if (arguments.last().endsWith(u".png") &&
+            arguments.value(arguments.size() - 2) != u"--multiply")
+            input = arguments.takeLast();
         {
             TMainForm form;
-            QVERIFY(Open(form, Path("matrix.png")));
+            QVERIFY(Open(form, input));
             for (const WindowSteps& steps : window) {
                 QVERIFY(ShowPage(form, steps.page));
                 if (steps.setUp)
                     steps.setUp(form);
-                QVERIFY(Press(form, steps.button, steps.dialogs));
+                if (steps.button)
+                    QVERIFY(Press(form, steps.button, steps.dialogs));
             }
             QVERIFY(Save(form, windowResult));
         }
-        const BatchRun run =
-            RunBatchProgram(arguments + QStringList{"-o", batchDir, Path("matrix.png")});
+        const BatchRun run = RunBatchProgram(arguments + QStringList{"-o", batchDir, input});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
 
-        const QByteArray batchBytes = ReadAll(batchDir + QStringLiteral("/matrix.png"));
+        const QByteArray batchBytes = ReadAll(batchDir + u'/' + QFileInfo(input).fileName());
         QVERIFY(!batchBytes.isEmpty());
-        QVERIFY(batchBytes != ReadAll(Path("matrix.png"))); // the step did change something
+        QVERIFY(batchBytes != ReadAll(input)); // the step did change something
         QVERIFY(batchBytes == ReadAll(windowResult));
     }
 };

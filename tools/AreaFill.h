@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+#include "core/ZeroedMemory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The click fill: the area of the clicked pixel takes the fill colour. An area is the
+// pixels 4-connected to the clicked one that have its colour (alpha does not count),
+// with a gap width above 0 also bounded by the gaps it closes (AreaMask.h). It writes
+// only pixels of the clicked colour.
+
+// Why a click changes nothing, or None.
+enum class AreaFillRefusal { None, Outside, OnLine, SameColor };
+
+AreaFillRefusal CheckAreaFill(const TBitmap32& image, int x, int y, TColor32 fill, TColor32 line);
+
+// The pixels a click at (x, y) fills, found on the whole picture before any is written
+// (the click must pass CheckAreaFill). Holds one byte per pixel. Rows must be written
+// top to bottom: without a gap a row's filled runs are known by its own pixels.
+class AreaFillPlan
+{
+public:
+    AreaFillPlan(const TBitmap32& image, int x, int y, TColor32 line, int gap);
+
+    // Gives the planned pixels of rows [yBegin, yEnd) the colour fill; returns how many.
+    std::size_t WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const;
+
+    std::size_t PixelCount() const { return m_count; }
+
+private:
+    void FloodPlain(const TBitmap32& image, int x, int y);
+    void FloodAreas(const TBitmap32& image, int x, int y, TColor32 line, int gap);
+
+    int m_width;
+    bool m_gapped = false;
+    TColor32 m_target = 0; // the clicked colour
+    ZeroedArray<std::uint8_t> m_mask;
+    // The filled columns of each row lie in [m_first[y], m_end[y]).
+    std::vector<int> m_first;
+    std::vector<int> m_end;
+    std::size_t m_count = 0;
+};

@@ -1,0 +1,291 @@
+#include "FlatFill.h"
+
+#include "AreaColors.h"
+#include "AreaMask.h"
+#include "RowRuns.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using namespace AreaMaskBits;
+using tools_detail::FindColor;
+using tools_detail::kRgbMask;
+using tools_detail::RunEnd;
+
+// The union-find of a plan: labels start at 1, a root is the smallest label of its
+// area, so roots come in the order the areas start, row after row.
+class LabelUnion
+{
+public:
+    explicit LabelUnion(std::vector<std::uint32_t>& parent) : m_parent(parent)
+    {
+        m_parent.assign(1, 0);
+    }
+
+    std::uint32_t New()
+    {
+        const auto label = std::uint32_t(m_parent.size());
+        m_parent.push_back(label);
+        return label;
+    }
+
+    std::uint32_t Find(std::uint32_t label)
+    {
+        while (m_parent[label] != label) {
+            m_parent[label] = m_parent[m_parent[label]];
+            label = m_parent[label];
+        }
+        return label;
+    }
+
+    void Join(std::uint32_t a, std::uint32_t b)
+    {
+        if (a == m_lastA && b == m_lastB)
+            return;
+        m_lastA = a;
+        m_lastB = b;
+        a = Find(a);
+        b = Find(b);
+        if (a != b)
+            m_parent[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<std::uint32_t>& m_parent;
+    std::uint32_t m_lastA = 0;
+    std::uint32_t m_lastB = 0;
+};
+
+// While writing, labels are only counted again, never joined.
+struct NoUnion
+{
+    std::uint32_t& next;
+    std::uint32_t New() { return ++next; }
+    void Join(std::uint32_t, std::uint32_t) {}
+};
+
+// The labels of one row of mask bytes from the labels of the row above: a pixel takes
+// the label of its left neighbour when they join, else that of the one above, else a
+// new one; a join with the one above under another label joins the two labels.
+template <class Union>
+void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
+              const std::uint32_t* aboveLabels, std::uint32_t* labels, Union& unite)
+{
+    for (int x = 0; x < w; ++x) {
+        const std::uint8_t m = row[x];
+        if ((m & In) == 0) {
+            labels[x] = 0;
+            continue;
+        }
+        // Inside a core the left neighbour decides the label.
+        if (x > 0 && (m & row[x - 1] & Core) != 0) {
+            const std::uint32_t label = labels[x - 1];
+            labels[x] = label;
+            const std::uint32_t up = aboveLabels[x];
+            if (up != 0 && up != label && AreaJoins(above[x], m, LinkDirection::Down))
+                unite.Join(label, up);
+            continue;
+        }
+        const bool left =
+            x > 0 && (row[x - 1] & In) != 0 && AreaJoins(row[x - 1], m, LinkDirection::Right);
+        const std::uint32_t up = aboveLabels[x];
+        const bool joinsUp = up != 0 && AreaJoins(above[x], m, LinkDirection::Down);
+        const std::uint32_t label = left ? labels[x - 1] : joinsUp ? up : unite.New();
+        labels[x] = label;
+        if (joinsUp && up != label)
+            unite.Join(label, up);
+    }
+}
+
+// Reserves the colours of pixels [from, to), a run of one colour at a time.
+void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk)
+{
+    for (int x = from; x < to; x = RunEnd(pixels, x + 1, to, pixels[x], 0xFFFFFFFFu))
+        walk.Reserve(pixels[x]);
+}
+
+// The white runs of a row, each labelled like its pixels would be: by the first run
+// above it that it touches, else a new label; every other run above it touches joins
+// that label. walk, when given, reserves the colours between the runs.
+template <class Union>
+void LabelRuns(const TColor32* pixels, int w, const std::vector<FlatRun>& above,
+               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk)
+{
+    runs.clear();
+    std::size_t j = 0;
+    int x = 0;
+    while (x < w) {
+        const int start = FindColor(pixels, x, w, kFlatFillWhite, kRgbMask);
+        if (walk != nullptr)
+            ReserveColors(pixels, x, start, *walk);
+        if (start == w)
+            break;
+        const int end = RunEnd(pixels, start + 1, w, kFlatFillWhite, kRgbMask);
+        while (j < above.size() && above[j].end <= start)
+            ++j;
+        std::uint32_t label = 0;
+        for (std::size_t k = j; k < above.size() && above[k].start < end; ++k) {
+            if (label == 0)
+                label = above[k].label;
+            else
+                unite.Join(label, above[k].label);
+        }
+        runs.push_back({start, end, label != 0 ? label : unite.New()});
+        x = end;
+    }
+}
+
+} // namespace
+
+bool HasWhiteArea(const TBitmap32& image)
+{
+    for (int y = 0; y < image.Height(); ++y) {
+        const TColor32* row = image.ScanLine(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            if (SameColor(row[x], kFlatFillWhite))
+                return true;
+        }
+    }
+    return false;
+}
+
+FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea)
+    : m_gap(std::max(0, gap)), m_keeping(m_gap == 0), m_keptLimit(image.PixelCount() / 2),
+      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0),
+      m_above(std::size_t(image.Width()), 0), m_row(std::size_t(image.Width()), 0)
+{
+    const int w = image.Width();
+    AreaColorWalk walk;
+    walk.Reserve(kFlatFillWhite);
+    walk.Reserve(line);
+    if (m_gap > 0) {
+        m_mask = AllocateZeroed<std::uint8_t>(AreaMaskBytes(image));
+        MarkAreas(image, kFlatFillWhite, line, m_gap, m_mask.get());
+    }
+    LabelUnion unite(m_parent);
+    std::vector<std::uint32_t> pixels(1, 0); // by label
+    for (int y = 0; y < image.Height(); ++y) {
+        const TColor32* row = image.ScanLine(y);
+        if (m_gap == 0) {
+            LabelRuns(row, w, m_aboveRuns, m_runs, unite, &walk);
+            pixels.resize(m_parent.size(), 0);
+            for (const FlatRun& run : m_runs)
+                pixels[run.label] += std::uint32_t(run.end - run.start);
+            KeepRuns(y);
+            m_aboveRuns.swap(m_runs);
+            continue;
+        }
+        ReserveColors(row, 0, w, walk);
+        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), unite);
+        pixels.resize(m_parent.size(), 0);
+        std::uint32_t run = 0;
+        std::uint32_t runLength = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t label = m_row[std::size_t(x)];
+            if (label != run) {
+                pixels[run] += runLength;
+                run = label;
+                runLength = 0;
+            }
+            ++runLength;
+        }
+        pixels[run] += runLength;
+        m_above.swap(m_row);
+    }
+    ChooseColors(walk, line, minArea, std::move(pixels));
+}
+
+FlatFillPlan::~FlatFillPlan() = default;
+
+// The runs of row y are kept for writing while they take at most half a byte per pixel
+// of the picture; past that, writing finds them again.
+void FlatFillPlan::KeepRuns(int y)
+{
+    if (!m_keeping)
+        return;
+    if ((m_kept.size() + m_runs.size()) * sizeof(FlatRun) > m_keptLimit) {
+        m_keeping = false;
+        m_kept = {};
+        m_keptStart = {};
+        return;
+    }
+    m_keptStart[std::size_t(y)] = std::uint32_t(m_kept.size());
+    m_kept.insert(m_kept.end(), m_runs.begin(), m_runs.end());
+    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_kept.size());
+}
+
+// Roots in the order their areas start; every other label takes its root's colour.
+// A label's parent is never above it, so one pass upwards flattens every chain.
+void FlatFillPlan::ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
+                                std::vector<std::uint32_t> pixels)
+{
+    const std::size_t n = m_parent.size();
+    for (std::size_t label = 1; label < n; ++label) {
+        const std::uint32_t root = m_parent[m_parent[label]];
+        m_parent[label] = root;
+        if (root != label)
+            pixels[root] += pixels[label];
+    }
+    m_colour.assign(n, line);
+    for (std::size_t label = 1; label < n; ++label) {
+        const std::uint32_t root = m_parent[label];
+        if (root != label) {
+            m_colour[label] = m_colour[root];
+            continue;
+        }
+        ++m_areas;
+        if (pixels[label] >= std::uint32_t(std::max(0, minArea)))
+            m_colour[label] = walk.Next().value_or(line);
+    }
+    m_parent = {};
+}
+
+std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
+{
+    if (yBegin == 0) {
+        std::fill(m_above.begin(), m_above.end(), 0);
+        m_aboveRuns.clear();
+        m_nextLabel = 0;
+    } else if (yBegin != m_nextRow) {
+        throw std::logic_error("FlatFillPlan::WriteRows: rows out of order");
+    }
+    const int w = image.Width();
+    NoUnion count{m_nextLabel};
+    std::size_t written = 0;
+    for (int y = yBegin; y < yEnd && m_keeping; ++y) {
+        TColor32* row = image.ScanLine(y);
+        const std::uint32_t end = m_keptStart[std::size_t(y) + 1];
+        for (std::uint32_t i = m_keptStart[std::size_t(y)]; i < end; ++i) {
+            const FlatRun& run = m_kept[i];
+            std::fill(row + run.start, row + run.end, m_colour[run.label]);
+            written += std::size_t(run.end - run.start);
+        }
+    }
+    for (int y = yBegin; y < yEnd && !m_keeping; ++y) {
+        TColor32* row = image.ScanLine(y);
+        if (m_gap == 0) {
+            LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
+            for (const FlatRun& run : m_runs) {
+                std::fill(row + run.start, row + run.end, m_colour[run.label]);
+                written += std::size_t(run.end - run.start);
+            }
+            m_aboveRuns.swap(m_runs);
+            continue;
+        }
+        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), count);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t label = m_row[std::size_t(x)];
+            if (label != 0) {
+                row[x] = m_colour[label];
+                ++written;
+            }
+        }
+        m_above.swap(m_row);
+    }
+    m_nextRow = yEnd;
+    return written;
+}

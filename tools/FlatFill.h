@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+#include "core/ZeroedMemory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class AreaColorWalk;
+
+// A run of white pixels [start, end) of a row and its label.
+struct FlatRun
+{
+    int start;
+    int end;
+    std::uint32_t label;
+};
+
+// "Alle Flächen färben": every white area (alpha does not count) takes a colour of its
+// own (AreaColors.h), areas smaller than minArea pixels take the line colour; areas
+// joined only through gaps up to gap pixels wide count apart (AreaMask.h). It writes
+// only white pixels; every other pixel is kept.
+
+inline constexpr TColor32 kFlatFillWhite = 0xFFFFFFFFu;
+
+// Whether the picture has a white pixel at all.
+bool HasWhiteArea(const TBitmap32& image);
+
+// The areas and their colours, found on the whole picture before any pixel is written;
+// then written row range by row range, the ranges in order from row 0. The areas are
+// labelled row by row (union-find over the labels a row starts); writing labels each
+// row again the same way, so no label is kept per pixel.
+class FlatFillPlan
+{
+public:
+    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea);
+    ~FlatFillPlan();
+
+    // The white areas found, coloured and given the line colour alike.
+    std::size_t AreaCount() const { return m_areas; }
+
+    // Colours the white pixels of rows [yBegin, yEnd); yBegin is 0 or where the last
+    // call ended. Returns the pixels written.
+    std::size_t WriteRows(TBitmap32& image, int yBegin, int yEnd);
+
+private:
+    void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
+                      std::vector<std::uint32_t> pixels);
+
+    void KeepRuns(int y);
+
+    int m_gap;
+    // Without a gap, the white runs of every row with their labels, while they fit.
+    bool m_keeping;
+    std::size_t m_keptLimit;
+    std::vector<std::uint32_t> m_keptStart; // by row, and one past the last
+    std::vector<FlatRun> m_kept;
+    ZeroedArray<std::uint8_t> m_mask; // with a gap only
+    std::vector<std::uint32_t> m_parent;
+    std::vector<TColor32> m_colour; // by label
+    std::size_t m_areas = 0;
+    // Where writing stands: the labels of the row above the next one, by run without
+    // a gap, else by pixel.
+    std::vector<FlatRun> m_aboveRuns;
+    std::vector<FlatRun> m_runs;
+    std::vector<std::uint32_t> m_above;
+    std::vector<std::uint32_t> m_row;
+    std::uint32_t m_nextLabel = 0;
+    int m_nextRow = 0;
+};
