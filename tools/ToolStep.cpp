@@ -76,8 +76,9 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
                 return AntiLineStep(image, s.line, s.direction, hooks.written);
             },
             [&](const AutoAntiLineStep& s) {
-                const AntiLineHooks autoHooks{hooks.refreshPoint, hooks.stopRequested,
-                                              hooks.passWrote};
+                // The step records the line colour's places, so no pixel is named.
+                const AntiLineHooks autoHooks{
+                    hooks.refreshPoint, hooks.stopRequested, hooks.passWrote, {}};
                 return AutoAntiLine(image, s.line, s.mode, autoHooks).written;
             },
             [&](const MultiplyStep& s) { return MultiplyRows(image, *s.second, yBegin, yEnd); },
@@ -94,8 +95,7 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
 
 StepRun::StepRun(const ToolStep& step, TBitmap32& image, const StepHooks& hooks)
     : m_step(step), m_image(image), m_hooks(hooks)
-{
-}
+{}
 
 StepRun::~StepRun() = default;
 

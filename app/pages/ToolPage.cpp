@@ -10,7 +10,6 @@
 #include "widgets/DockPanel.h"
 #include "widgets/Fonts.h"
 
-
 ToolPage::ToolPage(const PageContext& context, DockPanel* dock, const char* name,
                    const char* titleName, const QString& title)
     : QObject(context.window), m_context(context), m_panel(new DockPanel(dock))

@@ -151,25 +151,25 @@ private slots:
         QVERIFY(PixelsOf(Image(form)) == opened);
     }
 
-    // Esc during the pass stops it at its next check (the close it asks for is called
-    // off); what it wrote is one step, and undo brings back the picture from before.
+    // Esc during the pass stops it at its next check and keeps the window,
+    // asking nothing; what it wrote is one step, and undo brings back the
+    // picture from before.
     void escStopsTheFillAndUndoTakesItBack()
     {
         TMainForm form;
         form.show();
         OpenOnFillPage(form, HalvesPicture(400), 0);
         Control<QSpinBox>(form, "ActRate").setValue(10);
+        TakeEveryRefreshPoint(form);
         const std::vector<TColor32> opened = PixelsOf(Image(form));
         connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
             if (row == 10)
-                QMetaObject::invokeMethod(
-                    &form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }, Qt::QueuedConnection);
+                QTest::keyClick(&form, Qt::Key_Escape);
         });
-        ModalDriver driver({AnswerWith(QStringLiteral("Abbrechen"))});
+        ModalDriver driver({});
         QVERIFY(Press(form, "BtnFillAll"));
-        for (int i = 0; i < 50 && driver.done() == 0; ++i)
-            QTest::qWait(10);
-        QCOMPARE(driver.done(), 1);
+        Passes(form).disconnect(this);
+        QCOMPARE(driver.unexpected(), 0);
         QVERIFY(form.isVisible());
         QVERIFY(Image(form).PixelS(1, 0) != 0xFFFFFFFFu);  // written
         QCOMPARE(Image(form).PixelS(1, 399), 0xFFFFFFFFu); // stopped part-way

@@ -386,6 +386,7 @@ private slots:
         const std::vector<TColor32> opened = PixelsOf(Image(form));
         QVERIFY(ShowPage(form, "BtnToolSW"));
         Control<QSpinBox>(form, "ActRate").setValue(10);
+        TakeEveryRefreshPoint(form);
         int lastRow = -1;
         connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
             lastRow = row;

@@ -205,8 +205,9 @@ private slots:
         QTest::newRow("always due: after every pass") << 0 << true;
     }
 
-    // AUTO shows the picture between its passes only when a refresh is due,
-    // and always once its last pass is done: the view ends on the result.
+    // AUTO shows the picture between its passes only when a refresh is due
+    // (the first chance of a run always is), and the pass's end repaint
+    // shows the last of them: the view ends on the result.
     void autoRefreshesBetweenPassesWhenDue()
     {
         QFETCH(int, interval);
@@ -222,7 +223,7 @@ private slots:
         Passes(form).Pacer().SetInterval(interval);
         QVERIFY(ShowPage(form, "BtnToolAL"));
         Swatch(form, "ColorAntiLine").setColor(clBlack);
-        QSignalSpy shown(&Passes(form), &PassSource::passEnded);
+        QSignalSpy shown(&Passes(form), &PassSource::refreshPoint);
         QVERIFY(Press(form, "AutoBtnA"));
         // One black column goes from each side per cycle (→ ← ↓ ↑): ten
         // passes, the last a ←.
