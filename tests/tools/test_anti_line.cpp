@@ -209,7 +209,8 @@ private slots:
     {
         TBitmap32 b = FromRows(Rows({"ALLLB"}));
         int hookCalls = 0;
-        const auto r = AutoAntiLine(b, kLine, AutoAntiLineMode::A, {[&] { ++hookCalls; }, {}});
+        const auto r =
+            AutoAntiLine(b, kLine, AutoAntiLineMode::A, {[&] { ++hookCalls; }, {}, {}, {}});
         QCOMPARE(Rows(b), Rows({"AAABB"}));
         QVERIFY(r.done);
         QCOMPARE(r.passes, 5); // four in the first cycle, the first of the second ends it
@@ -255,7 +256,7 @@ private slots:
     {
         TBitmap32 b = FromRows(Rows({"ALLLLLLB"}));
         int passes = 0;
-        const AntiLineHooks hooks{[&] { ++passes; }, [&] { return passes == 2; }};
+        const AntiLineHooks hooks{[&] { ++passes; }, [&] { return passes == 2; }, {}, {}};
         const auto r = AutoAntiLine(b, kLine, AutoAntiLineMode::A, hooks);
         QCOMPARE(r.passes, 2);
         QVERIFY(!r.done);
