@@ -123,26 +123,22 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return RunPngOnly(dir.path());
     }
-    report.PrintTable();
-    return report.AllHeld() ? 0 : 1;
-}
-
-if (argc > 1 && std::strcmp(argv[1], "--fill") == 0)
-    return RunFillOnly();
-if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
-    QCoreApplication app(argc, argv);
-    return RunBatchOnly(dir.path());
-}
-// The window runs offscreen and must not touch the user's stored settings.
-qputenv("QT_QPA_PLATFORM", "offscreen");
-qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-QApplication app(argc, argv);
-if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
-    return RunFitView();
-if (argc > 1 && std::strcmp(argv[1], "--window") == 0)
-    return RunWindowOnly(dir.path());
-const int smallResult = RunSmall(dir.path(), !small);
-const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
-const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));
-return smallResult | bigResult | fitResult;
+    if (argc > 1 && std::strcmp(argv[1], "--fill") == 0)
+        return RunFillOnly();
+    if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunBatchOnly(dir.path());
+    }
+    // The window runs offscreen and must not touch the user's stored settings.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
+        return RunFitView();
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0)
+        return RunWindowOnly(dir.path());
+    const int smallResult = RunSmall(dir.path(), !small);
+    const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
+    const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));
+    return smallResult | bigResult | fitResult;
 }
