@@ -140,7 +140,7 @@ public:
     std::size_t Rows(int yBegin, int yEnd);
 
 private:
-    const ToolStep& m_step;
+    const ToolStep m_step; // a copy: callers may hand a temporary
     TBitmap32& m_image;
     StepHooks m_hooks;
     std::unique_ptr<AreaFillPlan> m_areaFill;
