@@ -1,11 +1,10 @@
 #include "JpegQuestion.h"
 
+#include "Confirmation.h"
 #include "analyzer/ColorCensus.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 
 QString JpegQuestionText(std::size_t colors)
 {
@@ -25,13 +24,5 @@ bool MaySaveAsJpeg(QWidget* parent, const TBitmap32& picture, const QString& pat
     const std::size_t colors = CountColorsUpTo(picture, kMatrixColors);
     if (colors > kMatrixColors)
         return true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Farbkorn Studio"),
-                    JpegQuestionText(colors), QMessageBox::NoButton, parent);
-    QPushButton* save =
-        box.addButton(QStringLiteral("Als JPEG speichern"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == save;
+    return Confirm(parent, JpegQuestionText(colors), QStringLiteral("Als JPEG speichern"), false);
 }

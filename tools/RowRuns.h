@@ -11,8 +11,10 @@
 
 namespace tools_detail {
 
-// First column in [from, to) whose pixel is not value under mask, or to.
-inline int RunEnd(const TColor32* row, int from, int to, TColor32 value, TColor32 mask)
+// First column in [from, to) whose pixel is (Equal) or is not (!Equal) value
+// under mask, or to: sixteen pixels a step while none decides.
+template <bool Equal>
+inline int FirstWhere(const TColor32* row, int from, int to, TColor32 value, TColor32 mask)
 {
     using Vec = TColor32 __attribute__((vector_size(16)));
     const Vec v = {value & mask, value & mask, value & mask, value & mask};
@@ -20,45 +22,35 @@ inline int RunEnd(const TColor32* row, int from, int to, TColor32 value, TColor3
     auto load = [&](const TColor32* p) {
         Vec x;
         std::memcpy(&x, p, sizeof x);
-        return (x & m) != v;
+        if constexpr (Equal)
+            return (x & m) == v;
+        else
+            return (x & m) != v;
     };
     int x = from;
     for (; x + 16 <= to; x += 16) {
         const TColor32* p = row + x;
-        const auto other = load(p) | load(p + 4) | load(p + 8) | load(p + 12);
+        const auto hit = load(p) | load(p + 4) | load(p + 8) | load(p + 12);
         std::uint64_t halves[2];
-        std::memcpy(halves, &other, sizeof halves);
+        std::memcpy(halves, &hit, sizeof halves);
         if (halves[0] | halves[1])
             break;
     }
-    while (x < to && ((row[x] ^ value) & mask) == 0)
+    while (x < to && (((row[x] ^ value) & mask) == 0) != Equal)
         ++x;
     return x;
+}
+
+// First column in [from, to) whose pixel is not value under mask, or to.
+inline int RunEnd(const TColor32* row, int from, int to, TColor32 value, TColor32 mask)
+{
+    return FirstWhere<false>(row, from, to, value, mask);
 }
 
 // First column in [from, to) whose pixel is value under mask, or to.
 inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TColor32 mask)
 {
-    using Vec = TColor32 __attribute__((vector_size(16)));
-    const Vec v = {value & mask, value & mask, value & mask, value & mask};
-    const Vec m = {mask, mask, mask, mask};
-    auto load = [&](const TColor32* p) {
-        Vec x;
-        std::memcpy(&x, p, sizeof x);
-        return (x & m) == v;
-    };
-    int x = from;
-    for (; x + 16 <= to; x += 16) {
-        const TColor32* p = row + x;
-        const auto same = load(p) | load(p + 4) | load(p + 8) | load(p + 12);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &same, sizeof halves);
-        if (halves[0] | halves[1])
-            break;
-    }
-    while (x < to && ((row[x] ^ value) & mask) != 0)
-        ++x;
-    return x;
+    return FirstWhere<true>(row, from, to, value, mask);
 }
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;

@@ -1,5 +1,6 @@
 #include "MultiplyPage.h"
 
+#include "app/Confirmation.h"
 #include "app/ErrorReport.h"
 #include "app/PageWarnings.h"
 #include "app/PassRunner.h"
@@ -11,7 +12,6 @@
 #include "widgets/DockPanel.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 
 // Docked above the other pages' panel in the same place.
@@ -53,13 +53,5 @@ void MultiplyPage::BtnLetMultiplyClick()
 // is wanted is the user's choice.
 bool MultiplyPage::MultiplyAnyway(const QString& warning)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Farbkorn Studio"), warning,
-                    QMessageBox::NoButton, m_context.window);
-    QPushButton* multiply =
-        box.addButton(QStringLiteral("Multiplizieren"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-    box.setDefaultButton(multiply);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == multiply;
+    return Confirm(m_context.window, warning, QStringLiteral("Multiplizieren"), true);
 }
