@@ -39,11 +39,6 @@ void BitmapView::RowsChanged(int first, int last)
     m_reduced.RowsChanged(first, last);
 }
 
-void BitmapView::PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count)
-{
-    m_reduced.PixelsChanged(first, offsets, count);
-}
-
 void BitmapView::TakeBitmapSize()
 {
     if (m_bitmap->Width() > 0 && m_bitmap->Height() > 0)

@@ -41,9 +41,6 @@ public:
     // ignored): what a reduced view keeps of them is made again at the next
     // paint. Repainting stays the writer's business.
     void RowsChanged(int first, int last);
-    // The bitmap pixels at index first + offsets[k] of one row were written:
-    // finer than RowsChanged, for writers that name their pixels.
-    void PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count);
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);
