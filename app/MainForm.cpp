@@ -78,6 +78,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // one row beyond the rows of its batch.
     connect(m_document, &PictureDocument::rowsChanged, image,
             [this](int first, int last) { image->RowsChanged(first - 1, last + 1); });
+    connect(m_document, &PictureDocument::placesChanged, image, &BitmapView::PlacesChanged);
     m_runner = new PassRunner(*m_document, image, border, image_scrollbox, this);
     connect(m_runner, &PassRunner::idle, this, [this] {
         if (std::exchange(m_closeAfterPass, false))

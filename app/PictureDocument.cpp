@@ -67,6 +67,24 @@ void PictureDocument::Save(const QString& path)
 
 void PictureDocument::RowsWritten(int first, int last)
 {
+    MarkWritten();
+    emit rowsChanged(first, last);
+}
+
+void PictureDocument::NamedPixelsWritten()
+{
+    const std::vector<std::uint32_t>* places = m_history.NamedPlaces();
+    if (!m_inStep || !places) {
+        RowsWritten(0, m_bitmap.Height() - 1);
+        return;
+    }
+    MarkWritten();
+    const std::size_t told = std::exchange(m_placesTold, places->size());
+    emit placesChanged(places->data() + told, places->size() - told);
+}
+
+void PictureDocument::MarkWritten()
+{
     m_censusStale = true;
     if (m_inStep) {
         m_stepWrote = true;
@@ -75,7 +93,6 @@ void PictureDocument::RowsWritten(int first, int last)
         emit historyChanged();
     }
     SetModified(true);
-    emit rowsChanged(first, last);
 }
 
 void PictureDocument::BeginStep(const QString& name, StepWrites writes)
@@ -85,6 +102,7 @@ void PictureDocument::BeginStep(const QString& name, StepWrites writes)
     m_stepName = name;
     m_stepWrites = writes;
     m_stepWrote = false;
+    m_placesTold = 0;
     switch (writes.kind) {
     case StepWrites::Kind::Rows:
         m_history.BeginByRows(m_bitmap);
@@ -156,23 +174,24 @@ void PictureDocument::Undo()
 {
     if (!m_history.CanUndo())
         return;
-    m_history.Undo(m_bitmap);
-    HistoryMoved();
+    HistoryMoved(m_history.Undo(m_bitmap));
 }
 
 void PictureDocument::Redo()
 {
     if (!m_history.CanRedo())
         return;
-    m_history.Redo(m_bitmap);
-    HistoryMoved();
+    HistoryMoved(m_history.Redo(m_bitmap));
 }
 
-void PictureDocument::HistoryMoved()
+void PictureDocument::HistoryMoved(const std::vector<std::uint32_t>* places)
 {
     m_censusStale = true;
     SetModified(m_history.State() != m_savedState);
-    emit rowsChanged(0, m_bitmap.Height() - 1);
+    if (places)
+        emit placesChanged(places->data(), places->size());
+    else
+        emit rowsChanged(0, m_bitmap.Height() - 1);
     emit historyChanged();
 }
 

@@ -50,6 +50,10 @@ public:
     // the first such report on. Outside a step the history no longer fits
     // the picture and is emptied.
     void RowsWritten(int first, int last);
+    // RowsWritten for a NamedPixels step's pass: the pixels it named since
+    // the last report are told (placesChanged), or all rows when the history
+    // does not keep them.
+    void NamedPixelsWritten();
 
     // Everything written between BeginStep and EndStep is one step of the
     // history, named name; a step that wrote nothing adds none. How it is
@@ -63,7 +67,7 @@ public:
     void BatchEnded(int yEnd);
     void LogWritten(std::size_t first, const std::uint32_t* offsets, unsigned count)
     {
-        m_history.Written(first, offsets, count);
+        m_history.Written(m_bitmap, first, offsets, count);
     }
     // Ends the step, also one a failure cut short; never throws.
     void EndStep() noexcept;
@@ -81,13 +85,17 @@ public:
 signals:
     void replaced();
     void rowsChanged(int first, int last);
+    // The pixels at places[k] (y * width + x), k < count, were written.
+    void placesChanged(const std::uint32_t* places, std::size_t count);
     void modifiedChanged(bool modified);
     // A step was added, undone or redone, or the history emptied.
     void historyChanged();
 
 private:
     void SetModified(bool modified);
-    void HistoryMoved();
+    void MarkWritten();
+    // places: those of the step moved over when only they changed.
+    void HistoryMoved(const std::vector<std::uint32_t>* places);
 
     TBitmap32 m_bitmap;
     TBitmap32 m_frame;
@@ -101,6 +109,7 @@ private:
     StepWrites m_stepWrites;
     QString m_stepName;
     bool m_stepWrote = false;
+    std::size_t m_placesTold = 0; // NamedPixels: the named places told so far
 #ifndef NDEBUG
     // A debug build checks the promise of OnlyColour and NamedPixels steps:
     // every pixel not of the step's colour before is unchanged after it.

@@ -9,7 +9,8 @@
 
 PictureEdit::PictureEdit(PictureDocument& document, PassRunner& runner, const QString& name,
                          StepWrites writes)
-    : m_document(document), m_runner(runner)
+    : m_document(document), m_runner(runner),
+      m_namesPixels(writes.kind == StepWrites::Kind::NamedPixels)
 {
     m_runner.HoldLock();
     m_document.BeginStep(name, writes);
@@ -28,7 +29,7 @@ PictureEdit::~PictureEdit()
     m_runner.ReleaseLock();
 }
 
-std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
+StepOutcome PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
 {
     TBitmap32& bitmap = m_document.Bitmap();
     const int height = bitmap.Height();
@@ -36,10 +37,11 @@ std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
     hooks.written = [this](std::size_t first, const std::uint32_t* offsets, unsigned count) {
         m_document.LogWritten(first, offsets, count);
     };
-    // Which rows a pass wrote is the kernel's secret: all of them count.
+    // A pass names its pixels, or which rows it wrote is the kernel's
+    // secret: all of them count.
     hooks.passWrote = [this, height] {
         m_reported = true;
-        RowsWritten(0, height - 1);
+        ReportWritten(0, height);
     };
     // Late AUTO passes take milliseconds: the view follows when a refresh is
     // due, and the pass's end repaint shows the last of them.
@@ -49,8 +51,9 @@ std::size_t PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
     };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
     StepRun run(step, bitmap, hooks);
-    return RunBatches(variant, run.RowCount(),
-                      [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); });
+    RunBatches(variant, run.RowCount(),
+               [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); });
+    return run.Outcome();
 }
 
 std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work)
@@ -71,7 +74,7 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
         m_openBatch[0] = m_openBatch[1] = -1;
         m_document.BatchEnded(yEnd);
         if (batch > 0 && !m_reported)
-            RowsWritten(yBegin, yEnd - 1);
+            ReportWritten(yBegin, yEnd);
         written += batch;
     });
     return written;
@@ -80,6 +83,14 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
 void PictureEdit::RowsWritten(int first, int last)
 {
     m_document.RowsWritten(first, last);
+}
+
+void PictureEdit::ReportWritten(int yBegin, int yEnd)
+{
+    if (m_namesPixels)
+        m_document.NamedPixelsWritten();
+    else
+        m_document.RowsWritten(yBegin, yEnd - 1);
 }
 
 bool RunAction(QWidget* parent, const std::function<void()>& action)

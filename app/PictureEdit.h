@@ -27,10 +27,10 @@ public:
     PictureEdit(const PictureEdit&) = delete;
     PictureEdit& operator=(const PictureEdit&) = delete;
 
-    // Runs step on the picture as one pass of variant; returns the pixels
-    // written. A step that works pass after pass (AUTO) gets a refresh point
-    // after each of its passes and stops at Esc or a close.
-    std::size_t Run(const ToolStep& step, const PassVariant& variant);
+    // Runs step on the picture as one pass of variant; returns what it did.
+    // A step that works pass after pass (AUTO) gets a refresh point after
+    // each of its passes and stops at Esc or a close.
+    StepOutcome Run(const ToolStep& step, const PassVariant& variant);
     // The same for row work of the action's own, called in batches of rows;
     // it returns the pixels it wrote.
     std::size_t RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work);
@@ -40,9 +40,12 @@ public:
 
 private:
     std::size_t RunBatches(const PassVariant& variant, int rowCount, const ToolRowWork& work);
+    // Rows [yBegin, yEnd) were written, or the pixels the pass named there.
+    void ReportWritten(int yBegin, int yEnd);
 
     PictureDocument& m_document;
     PassRunner& m_runner;
+    bool m_namesPixels;            // the step names the pixels it writes
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran
 };

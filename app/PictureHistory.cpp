@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 // One step: its name, the state it leads to, and its delta, unpacked until
 // the packing thread is done with it.
@@ -46,6 +47,33 @@ QThreadPool& PackingPool()
         return p;
     }();
     return *pool;
+}
+
+// The change of the pixels at places from colour, each of them far from the
+// last one read.
+std::vector<TColor32> ChangesAt(const TBitmap32& picture, TColor32 colour,
+                                const std::vector<std::uint32_t>& places)
+{
+    const TColor32* pixels = picture.Bits();
+    std::vector<TColor32> changes(places.size());
+    for (std::size_t k = 0; k < places.size(); ++k)
+        changes[k] = pixels[places[k]] ^ colour;
+    return changes;
+}
+
+// Drops the places whose pixel ended as it began.
+void KeepChanged(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        places[kept] = places[k];
+        changes[kept] = changes[k];
+        kept += changes[k] != 0 ? 1u : 0u;
+    }
+    places.resize(kept);
+    places.shrink_to_fit();
+    changes.resize(kept);
+    changes.shrink_to_fit();
 }
 
 } // namespace
@@ -214,50 +242,46 @@ void PictureHistory::BeginLogged(const TBitmap32& picture, TColor32 colour)
     m_logFailed = false;
 }
 
-void PictureHistory::Written(std::size_t first, const std::uint32_t* offsets, unsigned count)
+// The pixels were just written and are still in the cache: their change is
+// taken now, where reading them at the end would cost a walk over the picture.
+void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
+                             const std::uint32_t* offsets, unsigned count)
 {
     if (!m_logged || m_logFailed)
         return;
+    const TColor32* pixels = picture.Bits() + first;
+    const TColor32 colour = *m_onlyColour;
     try {
-        for (unsigned k = 0; k < count; ++k)
+        for (unsigned k = 0; k < count; ++k) {
             m_places.push_back(std::uint32_t(first + offsets[k]));
+            m_placeXor.push_back(pixels[offsets[k]] ^ colour);
+        }
     } catch (const std::bad_alloc&) {
         m_logFailed = true; // End empties the history then
         m_places = {};
+        m_placeXor = {};
     }
 }
 
 void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
 {
     const TColor32 colour = *m_onlyColour;
+    const bool logged = m_logged;
     const bool logFailed = m_logFailed;
     m_onlyColour.reset();
     m_logged = m_logFailed = false;
-    std::vector<std::uint32_t> places = std::move(m_places);
-    m_places = {};
+    std::vector<std::uint32_t> places = std::exchange(m_places, {});
+    std::vector<TColor32> changes = std::exchange(m_placeXor, {});
     if (logFailed || picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
         Clear();
         return;
     }
     auto step = std::make_shared<Step>();
     step->sparse = true;
-    const TColor32* pixels = picture.Bits();
     try {
-        // One walk over the places, compacting them in place: each of their
-        // pixels is far from the last one read, so a second walk would cost
-        // as much again.
-        std::vector<TColor32> changes(places.size());
-        std::size_t changed = 0;
-        for (const std::uint32_t at : places) {
-            const TColor32 change = pixels[at] ^ colour;
-            places[changed] = at;
-            changes[changed] = change;
-            changed += change != 0 ? 1u : 0u;
-        }
-        places.resize(changed);
-        places.shrink_to_fit();
-        changes.resize(changed);
-        changes.shrink_to_fit();
+        if (!logged)
+            changes = ChangesAt(picture, colour, places);
+        KeepChanged(places, changes);
         step->places = std::move(places);
         step->placeXor = std::move(changes);
     } catch (const std::bad_alloc&) {
@@ -325,6 +349,7 @@ void PictureHistory::Abandon()
     m_onlyColour.reset();
     m_logged = m_logFailed = false;
     m_places = {};
+    m_placeXor = {};
     if (m_before) {
         m_spare = std::move(m_before);
         m_spareCount = m_beforeCount;
@@ -342,20 +367,24 @@ QString PictureHistory::RedoName() const
     return CanRedo() ? m_steps[m_applied]->name : QString();
 }
 
-void PictureHistory::Undo(TBitmap32& picture)
+const std::vector<std::uint32_t>* PictureHistory::Undo(TBitmap32& picture)
 {
     if (!CanUndo())
-        return;
-    Apply(*m_steps[m_applied - 1], picture);
+        return nullptr;
+    Step& step = *m_steps[m_applied - 1];
+    Apply(step, picture);
     --m_applied;
+    return step.sparse ? &step.places : nullptr;
 }
 
-void PictureHistory::Redo(TBitmap32& picture)
+const std::vector<std::uint32_t>* PictureHistory::Redo(TBitmap32& picture)
 {
     if (!CanRedo())
-        return;
-    Apply(*m_steps[m_applied], picture);
+        return nullptr;
+    Step& step = *m_steps[m_applied];
+    Apply(step, picture);
     ++m_applied;
+    return step.sparse ? &step.places : nullptr;
 }
 
 // The same XOR leads either way.

@@ -45,9 +45,17 @@ public:
     // each of colour before: that report is the step, so recording costs
     // only the pixels written. A picture of 2^32 pixels or more is copied.
     void BeginLogged(const TBitmap32& picture, TColor32 colour);
-    // The pass wrote the pixels at index first + offsets[k], k < count.
-    void Written(std::size_t first, const std::uint32_t* offsets, unsigned count);
+    // The pass wrote the pixels of picture at index first + offsets[k],
+    // k < count, for good: none of them is written again in the step.
+    void Written(const TBitmap32& picture, std::size_t first, const std::uint32_t* offsets,
+                 unsigned count);
     bool Recording() const { return bool(m_before) || m_onlyColour; }
+    // The places (y * width + x) a step of BeginLogged named so far, in the
+    // order named; null when it does not keep them.
+    const std::vector<std::uint32_t>* NamedPlaces() const
+    {
+        return m_logged && !m_logFailed ? &m_places : nullptr;
+    }
     // The step ended: a picture that changed becomes the step name, dropping
     // the steps that were undone; an unchanged one adds nothing.
     void End(const TBitmap32& picture, const QString& name);
@@ -58,8 +66,10 @@ public:
     bool CanRedo() const { return m_applied < m_steps.size(); }
     QString UndoName() const;
     QString RedoName() const;
-    void Undo(TBitmap32& picture);
-    void Redo(TBitmap32& picture);
+    // Each returns the places of the step it moved over when only they
+    // changed, null when any may have.
+    const std::vector<std::uint32_t>* Undo(TBitmap32& picture);
+    const std::vector<std::uint32_t>* Redo(TBitmap32& picture);
 
     // Names the state the picture is in; equal ids are equal pictures.
     std::uint64_t State() const;
@@ -104,9 +114,11 @@ private:
     bool m_viaScratch = false;
     std::vector<TColor32> m_scratch;
     // BeginOnly: the colour and the places of its pixels. BeginLogged: the
-    // places written so far, and whether one could not be kept.
+    // places written so far with their change, and whether one could not be
+    // kept.
     std::optional<TColor32> m_onlyColour;
     std::vector<std::uint32_t> m_places;
+    std::vector<TColor32> m_placeXor;
     bool m_logged = false;
     bool m_logFailed = false;
 };

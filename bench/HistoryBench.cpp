@@ -63,9 +63,10 @@ void RunRecorded(PictureHistory* history, TBitmap32& work, const Recording& reco
         RunBatches(history, work, recording);
     } else if (history) {
         history->BeginLogged(work, recording.onlyColour);
-        recording.whole([history](std::size_t first, const std::uint32_t* offsets, unsigned count) {
-            history->Written(first, offsets, count);
-        });
+        recording.whole(
+            [history, &work](std::size_t first, const std::uint32_t* offsets, unsigned count) {
+                history->Written(work, first, offsets, count);
+            });
     } else {
         recording.whole({});
     }

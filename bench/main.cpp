@@ -7,6 +7,7 @@
 //   farbkorn-bench --fit-view only the repaint of the 16384 x 16384 picture at "Einpassen"
 //   farbkorn-bench --history  only the undo history on the 4096 x 4096 matrix
 //   farbkorn-bench --window   only the window lines (replace passes, AUTO A on a page)
+//   farbkorn-bench --auto-window  only AUTO A on a page in the window
 //   farbkorn-bench --png      only the PNG files' sizes and the writer against zlib
 //   farbkorn-bench --fill     only the fills on the 4096 x 4096 matrix
 #include "Pictures.h"
@@ -99,10 +100,11 @@ int RunInChild(const QString& mode)
     return status == 0 ? 0 : 1;
 }
 
-int RunWindowOnly(const QString& dir)
+int RunWindowOnly(const QString& dir, bool autoOnly)
 {
     Report report;
-    RunWindowBench(report, MakeFlatMatrix(kSide, kSide, 293), dir);
+    if (!autoOnly)
+        RunWindowBench(report, MakeFlatMatrix(kSide, kSide, 293), dir);
     RunAutoWindowBench(report, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
@@ -136,7 +138,9 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "--fit-view") == 0)
         return RunFitView();
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0)
-        return RunWindowOnly(dir.path());
+        return RunWindowOnly(dir.path(), false);
+    if (argc > 1 && std::strcmp(argv[1], "--auto-window") == 0)
+        return RunWindowOnly(dir.path(), true);
     const int smallResult = RunSmall(dir.path(), !small);
     const int bigResult = small ? 0 : RunInChild(QStringLiteral("--big"));
     const int fitResult = small ? 0 : RunInChild(QStringLiteral("--fit-view"));

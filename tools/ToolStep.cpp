@@ -36,6 +36,11 @@ std::unique_ptr<FlatFillPlan> PlanFlatFill(const FlatFillStep& s, const TBitmap3
     return std::make_unique<FlatFillPlan>(image, s.line, s.gap, s.minArea);
 }
 
+AntiLineHooks AutoHooks(const StepHooks& hooks)
+{
+    return {hooks.refreshPoint, hooks.stopRequested, hooks.passWrote, hooks.written};
+}
+
 } // namespace
 
 int StepRowCount(const ToolStep& step, const TBitmap32& image)
@@ -51,7 +56,7 @@ StepWrites WritesOf(const ToolStep& step)
     if (const auto* pass = std::get_if<AntiLinePassStep>(&step))
         return {Kind::NamedPixels, pass->line}; // only line pixels, and it names them
     if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&step))
-        return {Kind::OnlyColour, autoRun->line}; // no pixel becomes a line pixel
+        return {Kind::NamedPixels, autoRun->line}; // likewise, pass after pass
     return {};
 }
 
@@ -76,10 +81,7 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
                 return AntiLineStep(image, s.line, s.direction, hooks.written);
             },
             [&](const AutoAntiLineStep& s) {
-                // The step records the line colour's places, so no pixel is named.
-                const AntiLineHooks autoHooks{
-                    hooks.refreshPoint, hooks.stopRequested, hooks.passWrote, {}};
-                return AutoAntiLine(image, s.line, s.mode, autoHooks).written;
+                return AutoAntiLine(image, s.line, s.mode, AutoHooks(hooks)).written;
             },
             [&](const MultiplyStep& s) { return MultiplyRows(image, *s.second, yBegin, yEnd); },
             [&](const AreaFillStep& s) -> std::size_t {
@@ -101,6 +103,13 @@ StepRun::~StepRun() = default;
 
 std::size_t StepRun::Rows(int yBegin, int yEnd)
 {
+    const std::size_t written = RowsOnce(yBegin, yEnd);
+    m_outcome.written += written;
+    return written;
+}
+
+std::size_t StepRun::RowsOnce(int yBegin, int yEnd)
+{
     if (const auto* fill = std::get_if<AreaFillStep>(&m_step)) {
         if (yBegin == 0)
             m_areaFill = PlanAreaFill(*fill, m_image);
@@ -110,6 +119,12 @@ std::size_t StepRun::Rows(int yBegin, int yEnd)
         if (yBegin == 0)
             m_flatFill = PlanFlatFill(*flat, m_image);
         return m_flatFill->WriteRows(m_image, yBegin, yEnd);
+    }
+    if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&m_step)) {
+        const AutoAntiLineResult result =
+            AutoAntiLine(m_image, autoRun->line, autoRun->mode, AutoHooks(m_hooks));
+        m_outcome.linesLeft = result.remaining;
+        return result.written;
     }
     return RunStepRows(m_step, m_image, yBegin, yEnd, m_hooks);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 // One run of an image tool with everything it works with: what a button of the
@@ -109,6 +110,14 @@ struct StepHooks
     std::function<bool()> stopRequested;
 };
 
+// What a run of a step did: the pixels it wrote, and for AUTO the line pixels
+// it left (counted as it peels, so nobody needs to look again).
+struct StepOutcome
+{
+    std::size_t written = 0;
+    std::optional<std::size_t> linesLeft;
+};
+
 // The rows its row work covers: the picture's height, min(H, H2) for multiply.
 int StepRowCount(const ToolStep& step, const TBitmap32& image);
 
@@ -138,13 +147,18 @@ public:
 
     int RowCount() const { return StepRowCount(m_step, m_image); }
     std::size_t Rows(int yBegin, int yEnd);
+    // Everything the ranges run so far did.
+    const StepOutcome& Outcome() const { return m_outcome; }
 
 private:
+    std::size_t RowsOnce(int yBegin, int yEnd);
+
     const ToolStep m_step; // a copy: callers may hand a temporary
     TBitmap32& m_image;
     StepHooks m_hooks;
     std::unique_ptr<AreaFillPlan> m_areaFill;
     std::unique_ptr<FlatFillPlan> m_flatFill;
+    StepOutcome m_outcome;
 };
 
 // The whole step on the picture (AUTO without the window's hooks); returns the pixels

@@ -41,6 +41,12 @@ public:
     // ignored): what a reduced view keeps of them is made again at the next
     // paint. Repainting stays the writer's business.
     void RowsChanged(int first, int last);
+    // The pixels at places[k] (y * width + x), k < count, were written; the
+    // same for only their part of the reduced view.
+    void PlacesChanged(const std::uint32_t* places, std::size_t count)
+    {
+        m_reduced.PlacesChanged(places, count);
+    }
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);

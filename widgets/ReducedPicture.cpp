@@ -32,12 +32,33 @@ void ReducedPicture::RowsChanged(int first, int last)
     }
 }
 
-void ReducedPicture::PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count)
+void ReducedPicture::PlacesChanged(const std::uint32_t* places, std::size_t count)
 {
-    if (m_levels.empty() || m_width <= 0 || count == 0)
+    if (m_levels.empty() || m_width <= 0)
         return;
-    const int y = int(first / std::size_t(m_width));
-    const int x = int(first % std::size_t(m_width));
+    const auto width = std::size_t(m_width);
+    std::size_t rowStart = 0;
+    bool rowKnown = false;
+    std::uint8_t* blocks = nullptr; // the row's stale blocks; null when it is made whole
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = places[k];
+        // Places come row by row: the row is worked out again only when it changes.
+        if (!rowKnown || at - rowStart >= width) {
+            const int y = int(at / width);
+            rowStart = std::size_t(y) * width;
+            blocks = StaleBlocksOfRow(y);
+            rowKnown = true;
+        }
+        if (blocks)
+            blocks[(at - rowStart) / 4] = 1;
+    }
+}
+
+// Marks row y of the picture written in places: the rows of the further
+// copies that hold it go stale whole, the copy by 4 only in the blocks
+// named. Null when the copy by 4's row is made whole anyway.
+std::uint8_t* ReducedPicture::StaleBlocksOfRow(int y)
+{
     for (std::size_t index = 1; index < m_levels.size(); ++index) {
         Level& level = m_levels[index];
         if (y / level.block < level.pixels.Height())
@@ -45,13 +66,15 @@ void ReducedPicture::PixelsChanged(std::size_t first, const std::uint32_t* offse
     }
     Level& quarter = m_levels.front();
     const int row = y / 4;
-    if (row >= quarter.pixels.Height() || quarter.stale[std::size_t(row)] == kStaleRow)
-        return;
+    if (row >= quarter.pixels.Height())
+        return nullptr;
+    // Rows under a marking are read marked, which only a whole row does.
+    if (y < m_markedEnd)
+        quarter.stale[std::size_t(row)] = kStaleRow;
+    if (quarter.stale[std::size_t(row)] == kStaleRow)
+        return nullptr;
     quarter.stale[std::size_t(row)] = kStaleBlocks;
-    std::uint8_t* blocks =
-        quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
-    for (unsigned k = 0; k < count; ++k)
-        blocks[(x + int(offsets[k])) / 4] = 1;
+    return quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
 }
 
 void ReducedPicture::AllChanged()
@@ -135,7 +158,8 @@ void ReducedPicture::Refresh(std::size_t index, const TBitmap32& picture, Promin
 }
 
 // Only the blocks of the copy by 4 whose pixels were written: a late AUTO
-// pass writes a few pixels in many rows.
+// pass writes a few pixels in many rows. Neighbouring stale blocks are made
+// together, as a whole row is.
 void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row)
 {
     Level& level = m_levels.front();
@@ -147,13 +171,23 @@ void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence promin
     for (int k = 0; k < rowCount; ++k)
         rows[k] = picture.ScanLine(firstRow + k);
     TColor32* out = level.pixels.ScanLine(row);
-    for (int x = 0; x < width; ++x) {
-        if (!blocks[x])
-            continue;
-        blocks[x] = 0;
-        const BoxRow box{rows, rowCount, &level.begin[std::size_t(x)], &level.end[std::size_t(x)],
-                         1};
-        ReduceBoxes(box, prominence, out + x);
+    for (int x = 0;;) {
+        x = int(std::find(blocks + x, blocks + width, std::uint8_t(1)) - blocks);
+        if (x == width)
+            return;
+        const int end = int(std::find(blocks + x, blocks + width, std::uint8_t(0)) - blocks);
+        std::fill(blocks + x, blocks + end, std::uint8_t(0));
+        if (rowCount == 4) {
+            const TColor32* from[4];
+            for (int k = 0; k < 4; ++k)
+                from[k] = rows[k] + 4 * x;
+            ReduceQuarters(from, std::min(4 * end, picture.Width()) - 4 * x, prominence, out + x);
+        } else {
+            const BoxRow boxes{rows, rowCount, &level.begin[std::size_t(x)],
+                               &level.end[std::size_t(x)], end - x};
+            ReduceBoxes(boxes, prominence, out + x);
+        }
+        x = end;
     }
 }
 

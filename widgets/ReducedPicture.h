@@ -23,10 +23,10 @@ public:
     void Reset();
     // Rows first .. last of the picture were written.
     void RowsChanged(int first, int last);
-    // The pixels at index first + offsets[k] (index = y * width + x, one row) were
-    // written: only their blocks of the copy by 4 are made again, and the rows of
-    // the further copies that hold them.
-    void PixelsChanged(std::size_t first, const std::uint32_t* offsets, unsigned count);
+    // The pixels at places[k] (index y * width + x), k < count, were written,
+    // best named row by row: only their blocks of the copy by 4 are made
+    // again, and the rows of the further copies that hold them.
+    void PlacesChanged(const std::uint32_t* places, std::size_t count);
     void AllChanged();
     // The picture's rows [0, rowEnd) are read as marking shows them (a
     // marking the view draws); rowEnd 0 reads the picture as it is. Callers
@@ -58,6 +58,7 @@ private:
                  int rowEnd);
     void MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence, int row);
     void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
+    std::uint8_t* StaleBlocksOfRow(int y);
 
     static constexpr std::uint8_t kFresh = 0, kStaleRow = 1, kStaleBlocks = 2;
 

@@ -112,13 +112,15 @@ void AntiLinePage::AntiLinesClicks(AntiLineDirection direction, QChar arrow)
 }
 
 // The loop's counts and checks are the kernel's; the edit gives it a refresh
-// point after every pass. Only a run that leaves no line pixel shows the mark.
+// point after every pass. Only a run that leaves no line pixel shows the mark,
+// as the kernel counted them.
 void AntiLinePage::RunAutoAntiLine(AutoAntiLineMode mode)
 {
     const QString name =
         mode == AutoAntiLineMode::A ? QStringLiteral("AUTO A") : QStringLiteral("AUTO B");
-    if (RunStep(name, PassVariants::AntiLine, AutoAntiLineStep{mode, LineColor()}) &&
-        !LineColorPresent())
+    const std::optional<StepOutcome> outcome =
+        RunStep(name, PassVariants::AntiLine, AutoAntiLineStep{mode, LineColor()});
+    if (outcome && outcome->linesLeft == 0)
         UpdateLineColorMark(true);
 }
 

@@ -39,12 +39,15 @@ ColorSwatch* ToolPage::NewSwatch(const StoredOption& option, QRect geometry, con
     return swatch;
 }
 
-bool ToolPage::RunStep(const QString& name, const PassVariant& variant, const ToolStep& step)
+std::optional<StepOutcome> ToolPage::RunStep(const QString& name, const PassVariant& variant,
+                                             const ToolStep& step)
 {
-    return RunAction(m_context.window, [&] {
+    StepOutcome outcome;
+    const bool ran = RunAction(m_context.window, [&] {
         PictureEdit edit(m_context.document, m_context.runner, name, WritesOf(step));
-        edit.Run(step, variant);
+        outcome = edit.Run(step, variant);
     });
+    return ran ? std::optional(outcome) : std::nullopt;
 }
 
 QFont ToolPage::ButtonFont()

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ColorSwatch;
 class DockPanel;
@@ -78,9 +79,11 @@ protected:
                            std::function<void()> chosen = {});
     // Runs the tool step on the picture as one action (PictureEdit): one pass
     // of the runner in variant, one step of the history named name; the
-    // step's row work is the batch program's too. False when memory ran out
-    // (the message was shown, the part done is the step).
-    bool RunStep(const QString& name, const PassVariant& variant, const ToolStep& step);
+    // step's row work is the batch program's too. Returns what the step did;
+    // nothing when memory ran out (the message was shown, the part done is
+    // the step).
+    std::optional<StepOutcome> RunStep(const QString& name, const PassVariant& variant,
+                                       const ToolStep& step);
     static QFont ButtonFont();
 
     PageContext m_context;

@@ -162,10 +162,10 @@ private slots:
         for (TColor32& p : picture.Pixels())
             p = random() % 4 == 0 ? line : 0xFF000000u | (1 + random() % 4) * 0x303030u;
         PictureHistory history;
-        const WrittenPixels log = [&history](std::size_t first, const std::uint32_t* offsets,
-                                             unsigned count) {
-            history.Written(first, offsets, count);
-        };
+        const WrittenPixels log =
+            [&history, &picture](std::size_t first, const std::uint32_t* offsets, unsigned count) {
+                history.Written(picture, first, offsets, count);
+            };
         const std::vector<TColor32> before = PixelsOf(picture);
         history.BeginLogged(picture, line);
         std::size_t written = AntiLineStep(picture, line, AntiLineDirection::Down, log);

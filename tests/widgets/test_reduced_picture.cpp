@@ -183,10 +183,12 @@ private slots:
             QVERIFY(reduced.Copy(picture, {}, block, 0, 64 / block));
         const TColor32 untold = reduced.Copy(picture, {}, 4, 0, 16)->PixelS(0, 0);
         picture.SetPixelS(1, 1, 0x00FFFFFF); // not told
-        const std::uint32_t columns[] = {5, 6, 41};
-        for (int x : columns)
-            picture.SetPixelS(x, 22, 0x00FFFFFF);
-        reduced.PixelsChanged(22 * 64, columns, 3);
+        // Row by row, and back to a row named before.
+        const std::uint32_t places[] = {22 * 64 + 5, 22 * 64 + 6, 22 * 64 + 41, 50 * 64 + 3,
+                                        22 * 64 + 60};
+        for (std::uint32_t at : places)
+            picture.SetPixelS(int(at % 64), int(at / 64), 0x00FFFFFF);
+        reduced.PlacesChanged(places, std::size(places));
         QCOMPARE(reduced.Copy(picture, {}, 4, 0, 16)->PixelS(0, 0), untold);
         picture.SetPixelS(1, 1, Noise(64, 64).PixelS(1, 1)); // as the copies knew it
         ReducedPicture fresh;
