@@ -84,10 +84,11 @@ public:
     // An action holds the lock (its edit is open).
     bool ActionRunning() const { return m_actionLock; }
 
-    // When refresh points are taken; an operation between passes (AUTO)
-    // asks RefreshDue() before it runs a pass's end steps for a repaint.
+    // When refresh points are taken. An operation between passes (AUTO)
+    // asks RefreshDue() before it repaints: only by time, since the window
+    // was painted as its action began; a quick one is shown once, at its end.
     RefreshPacer& Pacer() { return m_pacer; }
-    bool RefreshDue() const { return m_pacer.Due(); }
+    bool RefreshDue() const { return m_pacer.IntervalPassed(); }
 
     // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }

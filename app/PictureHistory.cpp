@@ -49,20 +49,9 @@ QThreadPool& PackingPool()
     return *pool;
 }
 
-// The change of the pixels at places from colour, each of them far from the
-// last one read.
-std::vector<TColor32> ChangesAt(const TBitmap32& picture, TColor32 colour,
-                                const std::vector<std::uint32_t>& places)
-{
-    const TColor32* pixels = picture.Bits();
-    std::vector<TColor32> changes(places.size());
-    for (std::size_t k = 0; k < places.size(); ++k)
-        changes[k] = pixels[places[k]] ^ colour;
-    return changes;
-}
-
-// Drops the places whose pixel ended as it began.
-void KeepChanged(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
+// Moves the places whose pixel did not end as it began to the front; returns
+// how many there are.
+std::size_t KeepChanged(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
 {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < places.size(); ++k) {
@@ -70,10 +59,7 @@ void KeepChanged(std::vector<std::uint32_t>& places, std::vector<TColor32>& chan
         changes[kept] = changes[k];
         kept += changes[k] != 0 ? 1u : 0u;
     }
-    places.resize(kept);
-    places.shrink_to_fit();
-    changes.resize(kept);
-    changes.shrink_to_fit();
+    return kept;
 }
 
 } // namespace
@@ -110,6 +96,7 @@ void PictureHistory::Clear()
     m_onlyColour.reset();
     m_logged = m_logFailed = false;
     m_places = {};
+    m_placeXor = {};
     m_scratch = {};
 }
 
@@ -249,12 +236,18 @@ void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
 {
     if (!m_logged || m_logFailed)
         return;
-    const TColor32* pixels = picture.Bits() + first;
+    const TColor32* __restrict pixels = picture.Bits() + first;
     const TColor32 colour = *m_onlyColour;
+    const auto base = std::uint32_t(first);
     try {
+        const std::size_t at = m_places.size();
+        m_places.resize(at + count);
+        m_placeXor.resize(at + count);
+        std::uint32_t* __restrict places = m_places.data() + at;
+        TColor32* __restrict changes = m_placeXor.data() + at;
         for (unsigned k = 0; k < count; ++k) {
-            m_places.push_back(std::uint32_t(first + offsets[k]));
-            m_placeXor.push_back(pixels[offsets[k]] ^ colour);
+            places[k] = base + offsets[k];
+            changes[k] = pixels[offsets[k]] ^ colour;
         }
     } catch (const std::bad_alloc&) {
         m_logFailed = true; // End empties the history then
@@ -263,6 +256,8 @@ void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
     }
 }
 
+// The step gets copies of just the changed places: the buffers they were
+// gathered in stay for the next step, whose memory is then already there.
 void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
 {
     const TColor32 colour = *m_onlyColour;
@@ -270,8 +265,6 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     const bool logFailed = m_logFailed;
     m_onlyColour.reset();
     m_logged = m_logFailed = false;
-    std::vector<std::uint32_t> places = std::exchange(m_places, {});
-    std::vector<TColor32> changes = std::exchange(m_placeXor, {});
     if (logFailed || picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
         Clear();
         return;
@@ -280,19 +273,31 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     step->sparse = true;
     try {
         if (!logged)
-            changes = ChangesAt(picture, colour, places);
-        KeepChanged(places, changes);
-        step->places = std::move(places);
-        step->placeXor = std::move(changes);
+            TakeChangesAt(picture, colour);
+        const std::size_t kept = KeepChanged(m_places, m_placeXor);
+        step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
+        step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
     } catch (const std::bad_alloc&) {
         Clear();
         return;
     }
+    m_places.clear();
+    m_placeXor.clear();
     step->name = name;
     step->count = m_beforeCount;
     m_beforeCount = 0;
     step->ready = true;
     Add(std::move(step));
+}
+
+// The change of the pixels at the places from colour, each of them far from
+// the last one read.
+void PictureHistory::TakeChangesAt(const TBitmap32& picture, TColor32 colour)
+{
+    const TColor32* pixels = picture.Bits();
+    m_placeXor.resize(m_places.size());
+    for (std::size_t k = 0; k < m_places.size(); ++k)
+        m_placeXor[k] = pixels[m_places[k]] ^ colour;
 }
 
 void PictureHistory::End(const TBitmap32& picture, const QString& name)
@@ -348,8 +353,8 @@ void PictureHistory::Abandon()
 {
     m_onlyColour.reset();
     m_logged = m_logFailed = false;
-    m_places = {};
-    m_placeXor = {};
+    m_places.clear();
+    m_placeXor.clear();
     if (m_before) {
         m_spare = std::move(m_before);
         m_spareCount = m_beforeCount;
@@ -444,6 +449,8 @@ void PictureHistory::KeepToBudget()
     if (Bytes() + SpareBytes() > m_budget) {
         m_spare.reset();
         m_spareCount = 0;
+        m_places = {};
+        m_placeXor = {};
     }
     while (Bytes() > m_budget && !m_steps.empty()) {
         if (m_steps.size() == 1) {

@@ -77,9 +77,14 @@ public:
     std::size_t StepCount() const { return m_steps.size(); }
     // Memory the steps hold now (packing ones at their unpacked size).
     std::uint64_t Bytes() const;
-    // The buffer kept for recording the next step; counted in the budget,
+    // The buffers kept for recording the next step; counted in the budget,
     // and the first to go when it is exceeded.
-    std::uint64_t SpareBytes() const { return m_spare ? m_spareCount * sizeof(TColor32) : 0; }
+    std::uint64_t SpareBytes() const
+    {
+        return (m_spare ? m_spareCount * sizeof(TColor32) : 0) +
+               m_places.capacity() * sizeof(std::uint32_t) +
+               m_placeXor.capacity() * sizeof(TColor32);
+    }
     std::uint64_t Budget() const { return m_budget; }
     // Waits until every step is packed (for tests and measurements).
     void WaitForPacking();
@@ -92,6 +97,7 @@ private:
     void Apply(Step& step, TBitmap32& picture);
     void Add(std::shared_ptr<Step> step);
     void EndOnly(const TBitmap32& picture, const QString& name);
+    void TakeChangesAt(const TBitmap32& picture, TColor32 colour);
     void Settle();
     void KeepToBudget();
 

@@ -10,11 +10,6 @@ long long RefreshPacer::Now() const
     return m_clock ? m_clock() : m_timer.elapsed();
 }
 
-bool RefreshPacer::Due() const
-{
-    return m_startPending || Now() - m_last >= m_interval;
-}
-
 void RefreshPacer::Taken()
 {
     m_startPending = false;

@@ -20,7 +20,10 @@ public:
     // A new operation: its first chance is taken.
     void Start() { m_startPending = true; }
     // Whether a chance to refresh is taken now.
-    bool Due() const;
+    bool Due() const { return m_startPending || IntervalPassed(); }
+    // Whether the interval has passed since the last refresh, a new
+    // operation's first chance aside.
+    bool IntervalPassed() const { return Now() - m_last >= m_interval; }
     // A refresh was made now: the next one is due an interval later.
     void Taken();
 

@@ -1,6 +1,7 @@
 #include "BitmapView.h"
 
 #include "Palette.h"
+#include "RowSplit.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -162,6 +163,9 @@ namespace {
 // Restrict pointers and a count held in a register: the loop vectorises.
 // Read through the rectangle instead, every store could alias its int fields
 // and the loop would reload them per pixel.
+// Screen rows of a reduced paint below which it is not worth a second core.
+constexpr int kScreenRowsPerPart = 128;
+
 void CopyOpaque(const TColor32* __restrict source, TColor32* __restrict target, int count)
 {
     for (int x = 0; x < count; ++x)
@@ -287,29 +291,37 @@ void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
         m_begin[std::size_t(i)] = first / block;
         m_end[std::size_t(i)] = (end + block - 1) / block;
     }
-    for (int i = 0; i < rect.height(); ++i) {
-        const auto [first, end] = BoxAt(rows, rect.top() + i);
-        m_rows.clear();
-        const int rowBegin = first / block, rowEnd = (end + block - 1) / block;
-        // Read from the bitmap itself, marked rows are marked on the way.
-        const bool marks = !copy && rowBegin < m_markedEnd;
-        if (marks)
-            m_markRows.resize(std::size_t(rowEnd - rowBegin) * std::size_t(source.Width()));
-        for (int row = rowBegin; row < rowEnd; ++row) {
-            const TColor32* pixels = source.ScanLine(row);
-            if (marks && row < m_markedEnd) {
-                TColor32* marked =
-                    m_markRows.data() + std::size_t(row - rowBegin) * std::size_t(source.Width());
-                MarkedPixels(pixels, marked, source.Width(), m_marking);
-                pixels = marked;
+    // The scratch's lines are had before the parts start: QImage is not for threads.
+    uchar* const scratch = m_scratch.bits();
+    const qsizetype stride = m_scratch.bytesPerLine();
+    SplitRows(0, rect.height(), kScreenRowsPerPart, [&](int firstLine, int endLine) {
+        std::vector<const TColor32*> boxRows; // each part has rows of its own
+        std::vector<TColor32> markRows;
+        for (int i = firstLine; i < endLine; ++i) {
+            const auto [first, end] = BoxAt(rows, rect.top() + i);
+            boxRows.clear();
+            const int rowBegin = first / block, rowEnd = (end + block - 1) / block;
+            // Read from the bitmap itself, marked rows are marked on the way.
+            const bool marks = !copy && rowBegin < m_markedEnd;
+            if (marks)
+                markRows.resize(std::size_t(rowEnd - rowBegin) * std::size_t(source.Width()));
+            for (int row = rowBegin; row < rowEnd; ++row) {
+                const TColor32* pixels = source.ScanLine(row);
+                if (marks && row < m_markedEnd) {
+                    TColor32* marked =
+                        markRows.data() + std::size_t(row - rowBegin) * std::size_t(source.Width());
+                    MarkedPixels(pixels, marked, source.Width(), m_marking);
+                    pixels = marked;
+                }
+                boxRows.push_back(pixels);
             }
-            m_rows.push_back(pixels);
+            auto* line = reinterpret_cast<TColor32*>(scratch + i * stride);
+            const BoxRow boxes{boxRows.data(), int(boxRows.size()), m_begin.data(), m_end.data(),
+                               width};
+            ReduceBoxes(boxes, prominence, line);
+            MakeOpaque(line, width);
         }
-        TColor32* line = LineOf(m_scratch, i);
-        const BoxRow boxes{m_rows.data(), int(m_rows.size()), m_begin.data(), m_end.data(), width};
-        ReduceBoxes(boxes, prominence, line);
-        MakeOpaque(line, width);
-    }
+    });
     painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, rect.height()));
 }
 

@@ -106,9 +106,8 @@ private:
     ReducedPicture m_reduced;
     QImage m_scratch; // reused between paints, grows to the largest exposed rect
     std::vector<int> m_begin, m_end, m_grid;
-    std::vector<const TColor32*> m_rows;
     bool m_marked = false;
     Marking m_marking;
     int m_markedEnd = 0;
-    std::vector<TColor32> m_markLine, m_markRows;
+    std::vector<TColor32> m_markLine;
 };

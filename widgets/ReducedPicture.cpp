@@ -1,5 +1,6 @@
 #include "ReducedPicture.h"
 
+#include "RowSplit.h"
 #include "ViewScale.h"
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 #include <stdexcept>
 
 namespace {
+
+// Rows of a copy below which a refresh is not worth a second core.
+constexpr int kRowsPerPart = 64;
 
 // The copy by 4 reduces the picture by 4 × 4, each further copy the one before by 2 × 2.
 int StepOf(std::size_t index)
@@ -147,14 +151,17 @@ void ReducedPicture::Refresh(std::size_t index, const TBitmap32& picture, Promin
         --lastStale;
     if (index > 0)
         Refresh(index - 1, picture, prominence, 2 * firstStale, 2 * (lastStale + 1));
-    for (int row = firstStale; row <= lastStale; ++row) {
-        const std::uint8_t state = level.stale[std::size_t(row)];
-        if (state == kStaleRow)
-            MakeRow(index, picture, prominence, row);
-        else if (state == kStaleBlocks)
-            MakeStaleBlocks(picture, prominence, row);
-        level.stale[std::size_t(row)] = kFresh;
-    }
+    SplitRows(firstStale, lastStale + 1, kRowsPerPart, [&](int first, int end) {
+        std::vector<TColor32> markedRows; // each part marks rows of its own
+        for (int row = first; row < end; ++row) {
+            const std::uint8_t state = level.stale[std::size_t(row)];
+            if (state == kStaleRow)
+                MakeRow(index, picture, prominence, row, markedRows);
+            else if (state == kStaleBlocks)
+                MakeStaleBlocks(picture, prominence, row);
+            level.stale[std::size_t(row)] = kFresh;
+        }
+    });
 }
 
 // Only the blocks of the copy by 4 whose pixels were written: a late AUTO
@@ -192,7 +199,7 @@ void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence promin
 }
 
 void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence,
-                             int row)
+                             int row, std::vector<TColor32>& markedRows)
 {
     Level& level = m_levels[index];
     const TBitmap32& below = index == 0 ? picture : m_levels[index - 1].pixels;
@@ -207,9 +214,9 @@ void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Promin
         rows[k] = below.ScanLine(firstRow + k);
     if (index == 0 && firstRow < m_markedEnd) {
         const auto width = std::size_t(below.Width());
-        m_markedRows.resize(4 * width);
+        markedRows.resize(4 * width);
         for (int k = 0; k < rowCount && firstRow + k < m_markedEnd; ++k) {
-            TColor32* marked = m_markedRows.data() + std::size_t(k) * width;
+            TColor32* marked = markedRows.data() + std::size_t(k) * width;
             MarkedPixels(rows[k], marked, int(width), m_marking);
             rows[k] = marked;
         }

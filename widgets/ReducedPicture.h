@@ -56,7 +56,8 @@ private:
     bool Allocate(std::size_t count, const TBitmap32& picture);
     void Refresh(std::size_t index, const TBitmap32& picture, Prominence prominence, int rowBegin,
                  int rowEnd);
-    void MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence, int row);
+    void MakeRow(std::size_t index, const TBitmap32& picture, Prominence prominence, int row,
+                 std::vector<TColor32>& markedRows);
     void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
     std::uint8_t* StaleBlocksOfRow(int y);
 
@@ -67,5 +68,4 @@ private:
     int m_height = 0;
     Marking m_marking;
     int m_markedEnd = 0;
-    std::vector<TColor32> m_markedRows; // the marked picture rows of one copy row
 };

@@ -201,13 +201,13 @@ private slots:
     {
         QTest::addColumn<int>("interval");
         QTest::addColumn<bool>("everyPass");
-        QTest::newRow("not due: once after the last pass") << 150 << false;
+        QTest::newRow("not due: only the end repaint") << 150 << false;
         QTest::newRow("always due: after every pass") << 0 << true;
     }
 
-    // AUTO shows the picture between its passes only when a refresh is due
-    // (the first chance of a run always is), and the pass's end repaint
-    // shows the last of them: the view ends on the result.
+    // AUTO shows the picture between its passes only once the interval has
+    // passed (a quick run is not shown half done), and the pass's end
+    // repaint shows the last of them: the view ends on the result.
     void autoRefreshesBetweenPassesWhenDue()
     {
         QFETCH(int, interval);
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(Press(form, "AutoBtnA"));
         // One black column goes from each side per cycle (→ ← ↓ ↑): ten
         // passes, the last a ←.
-        QCOMPARE(shown.size(), everyPass ? 10 : 1);
+        QCOMPARE(shown.size(), everyPass ? 10 : 0);
         const QImage screen = View(form, "image").grab().toImage();
         for (int x = 0; x < 12; ++x) {
             QVERIFY(Image(form).PixelS(x, 1) != 0xFF000000u);

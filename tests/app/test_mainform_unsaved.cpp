@@ -228,6 +228,7 @@ private slots:
     void closeDuringAutoAAsks()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form); // a refresh point after every pass
         form.show();
         QVERIFY(Open(form, WritePicture(Path("block.png"), 40, 40, [](int x, int y) {
                          return x >= 10 && x < 30 && y >= 10 && y < 30 ? 0xFF000000 : 0xFFFFFFFF;

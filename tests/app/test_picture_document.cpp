@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
+#include <vector>
 #endif
 
 namespace {
@@ -201,6 +202,56 @@ private slots:
         QVERIFY(document.Bitmap().SamePixels(before));
         document.Redo();
         QVERIFY(document.Bitmap().SamePixels(after));
+    }
+
+    // A step that names its pixels tells just those as its passes write
+    // them, each only once; its undo and redo tell them again. A step
+    // recorded by rows tells rows.
+    void namedPixelsAreToldAsPlaces()
+    {
+        constexpr TColor32 kLine = 0xFF000000, kPaper = 0xFFFFFFFF;
+        PictureDocument document;
+        document.Open(WriteFlat(Path("places.bmp"), 5, 4, kLine));
+        std::vector<std::uint32_t> told;
+        int rowsTold = 0;
+        connect(&document, &PictureDocument::placesChanged, this,
+                [&](const std::uint32_t* places, std::size_t count) {
+                    told.insert(told.end(), places, places + count);
+                });
+        connect(&document, &PictureDocument::rowsChanged, this, [&] { ++rowsTold; });
+        const auto write = [&](int x, int y) {
+            document.Bitmap().SetPixelS(x, y, kPaper);
+            const std::uint32_t offset = std::uint32_t(x);
+            document.LogWritten(std::size_t(y) * 5, &offset, 1);
+        };
+        document.BeginStep(QStringLiteral("AUTO A"), {StepWrites::Kind::NamedPixels, kLine});
+        write(1, 0);
+        write(3, 2);
+        document.NamedPixelsWritten();
+        QCOMPARE(told, (std::vector<std::uint32_t>{1, 13}));
+        write(4, 3);
+        document.NamedPixelsWritten();
+        QCOMPARE(told, (std::vector<std::uint32_t>{1, 13, 19}));
+        QVERIFY(document.Modified());
+        document.EndStep();
+        told.clear();
+        document.Undo();
+        QCOMPARE(told, (std::vector<std::uint32_t>{1, 13, 19}));
+        QCOMPARE(document.Bitmap().PixelS(3, 2), kLine);
+        told.clear();
+        document.Redo();
+        QCOMPARE(told, (std::vector<std::uint32_t>{1, 13, 19}));
+        QCOMPARE(rowsTold, 0);
+
+        document.BeginStep(QStringLiteral("Schwarzweiß"), {});
+        document.BatchStarts(4);
+        document.Bitmap().SetPixelS(0, 0, kPaper);
+        document.BatchEnded(4);
+        document.RowsWritten(0, 3);
+        document.EndStep();
+        document.Undo();
+        QCOMPARE(rowsTold, 2);
+        QCOMPARE(told.size(), std::size_t(3));
     }
 
     // A save that fails keeps the picture marked as changed.
