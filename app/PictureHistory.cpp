@@ -18,8 +18,8 @@ struct PictureHistory::Step
     QString name;
     std::uint64_t stateAfter = 0;
     std::size_t count = 0;
-    std::unique_ptr<TColor32[]> unpacked; // freed on the GUI thread once packed
-    PackedDelta packed;                   // written by the packing thread before `ready`
+    ZeroedArray<TColor32> unpacked; // freed on the GUI thread once packed
+    PackedDelta packed;             // written by the packing thread before `ready`
     std::atomic<bool> ready{false};
     // A step of BeginOnly: the places that changed and their XOR, never packed.
     bool sparse = false;
@@ -47,6 +47,17 @@ QThreadPool& PackingPool()
         return p;
     }();
     return *pool;
+}
+
+// A picture-sized buffer, mapped in huge pages: in small ones the page faults
+// cost more than the copy into it. Null when the memory is not there.
+ZeroedArray<TColor32> BufferOrNothing(std::size_t count)
+{
+    try {
+        return AllocateZeroed<TColor32>(count);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 // Moves the places whose pixel did not end as it began to the front; returns
@@ -115,7 +126,7 @@ bool PictureHistory::TakeBeforeBuffer(std::size_t count)
         m_spareCount = 0;
     } else {
         m_spare.reset();
-        m_before.reset(new (std::nothrow) TColor32[count]);
+        m_before = BufferOrNothing(count);
     }
     if (!m_before)
         Clear();

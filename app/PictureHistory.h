@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/ZeroedMemory.h"
 
 #include <QString>
 #include <cstdint>
@@ -106,11 +107,11 @@ private:
     std::size_t m_applied = 0; // steps before the current state
     std::uint64_t m_baseState; // state before the first step kept
     std::uint64_t m_nextState;
-    std::unique_ptr<TColor32[]> m_before;
+    ZeroedArray<TColor32> m_before;
     std::size_t m_beforeCount = 0;
     // A packed step's unpacked buffer, kept for the next copy: memory the
     // system hands out fresh costs more to touch than the copy itself.
-    std::unique_ptr<TColor32[]> m_spare;
+    ZeroedArray<TColor32> m_spare;
     std::size_t m_spareCount = 0;
     int m_beforeWidth = 0;
     // BeginByRows: rows copied and rows XOR-ed so far; -1 when all were copied.

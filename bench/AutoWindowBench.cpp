@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSpinBox>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ constexpr int kWidth = 4125;
 constexpr int kHeight = 6262;
 constexpr int kRepetitions = 5;
 constexpr double kBudget = 1.2;
+constexpr TColor32 kWhite = 0xFFFFFFFFu;
+constexpr TColor32 kFill = 0xFF3366CCu;
 
 // The step alone, as farbkorn-batch runs it, on a fresh copy each time.
 double StepAlone(const TBitmap32& page, const ToolStep& step)
@@ -25,25 +28,6 @@ double StepAlone(const TBitmap32& page, const ToolStep& step)
     TBitmap32 work;
     return MedianSeconds(
         kRepetitions, [&] { work.Assign(page); }, [&] { RunStep(step, work); });
-}
-
-// "AUTO A" pressed in the window; undone between the repetitions, untimed,
-// so each run starts from the page as opened.
-double AutoInWindow(TMainForm& form)
-{
-    QAbstractButton& autoA = Button(form, "AutoBtnA");
-    bool ran = false;
-    return MedianSeconds(
-        kRepetitions,
-        [&] {
-            if (ran)
-                Press(form, "btn_undo");
-            QApplication::processEvents();
-        },
-        [&] {
-            autoA.click();
-            ran = true;
-        });
 }
 
 void ZoomTo(TMainForm& form, int percent)
@@ -56,6 +40,83 @@ void ZoomTo(TMainForm& form, int percent)
     QApplication::processEvents();
 }
 
+// An action in the window; undone between the repetitions, untimed, so each
+// run starts from the page as opened.
+double InWindow(TMainForm& form, const std::function<void()>& action)
+{
+    bool ran = false;
+    return MedianSeconds(
+        kRepetitions,
+        [&] {
+            if (ran)
+                Press(form, "btn_undo");
+            QApplication::processEvents();
+        },
+        [&] {
+            action();
+            ran = true;
+        });
+}
+
+// The page's line art: its lines on white, the left half one white area
+// bounded by a line down the middle, which a click at (0, 0) fills.
+TBitmap32 HalfOpenLineArt(const TBitmap32& page)
+{
+    TBitmap32 art(page.Width(), page.Height());
+    const int middle = page.Width() / 2;
+    for (int y = 0; y < page.Height(); ++y) {
+        const TColor32* from = page.ScanLine(y);
+        TColor32* to = art.ScanLine(y);
+        for (int x = 0; x < page.Width(); ++x)
+            to[x] = x < middle                             ? kWhite
+                    : x == middle || from[x] == kLineColor ? kLineColor
+                                                           : kWhite;
+    }
+    return art;
+}
+
+bool OpenInWindow(TMainForm& form, const TBitmap32& page, const QString& path)
+{
+    page.SaveToFile(path);
+    form.resize(1600, 1000);
+    form.show();
+    QApplication::processEvents();
+    if (Open(form, path) && Image(form).Width() == page.Width())
+        return true;
+    std::printf("the page did not open in the window; no figures\n");
+    return false;
+}
+
+void CloseWindow(TMainForm& form)
+{
+    ModalDriver discard({AnswerWith(QStringLiteral("Verwerfen"))});
+    form.close();
+    QApplication::processEvents();
+}
+
+// The click fill of half the page at "Einpassen", against the same step alone.
+void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& dir)
+{
+    const TBitmap32 art = HalfOpenLineArt(page);
+    const AreaFillStep step{0, 0, kFill, kLineColor, 0};
+    const double alone = StepAlone(art, step);
+    std::printf("\nclick fill of half a %d x %d page, alone (RunStep): %.1f ms\n", kWidth, kHeight,
+                alone * 1e3);
+    TMainForm form;
+    if (!OpenInWindow(form, art, dir + QStringLiteral("/fill-page.bmp")))
+        return;
+    Press(form, "BtnToolFill");
+    Button(form, "ProgressPanel").setChecked(true);
+    Swatch(form, "ColorFill").setColor(PixelToWinColor(kFill));
+    Swatch(form, "ColorFillLine").setColor(clBlack);
+    ZoomTo(form, 0);
+    const double window = InWindow(form, [&] { ClickPicture(form, 0, 0); });
+    std::printf("click fill in the window at Einpassen: %.1f ms, %.2f x alone\n", window * 1e3,
+                window / alone);
+    report.AddRatio("click fill in window, Einpassen / alone", window / alone, kBudget);
+    CloseWindow(form);
+}
+
 } // namespace
 
 void RunAutoWindowBench(Report& report, const QString& dir)
@@ -66,29 +127,22 @@ void RunAutoWindowBench(Report& report, const QString& dir)
     std::printf("\nAUTO A on a %d x %d page, alone (RunStep): %.1f ms\n", kWidth, kHeight,
                 alone * 1e3);
 
-    const QString path = dir + QStringLiteral("/auto-page.bmp");
-    page.SaveToFile(path);
     TMainForm form;
-    form.resize(1600, 1000);
-    form.show();
-    QApplication::processEvents();
-    if (!Open(form, path) || Image(form).Width() != kWidth) {
-        std::printf("AUTO A in the window: the page did not open; no figures\n");
+    if (!OpenInWindow(form, page, dir + QStringLiteral("/auto-page.bmp")))
         return;
-    }
     Press(form, "BtnToolAL");
     Button(form, "ProgressPanel").setChecked(true);
     Control<QSpinBox>(form, "ActRate").setValue(10);
     Swatch(form, "ColorAntiLine").setColor(clBlack);
+    QAbstractButton& autoA = Button(form, "AutoBtnA");
     for (int percent : {0, 100, 400}) {
         ZoomTo(form, percent);
-        const double window = AutoInWindow(form);
+        const double window = InWindow(form, [&] { autoA.click(); });
         const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";
         std::printf("AUTO A in the window at %s: %.1f ms, %.2f x alone\n", zoom.c_str(),
                     window * 1e3, window / alone);
         report.AddRatio("AUTO A in window, " + zoom + " / alone", window / alone, kBudget);
     }
-    ModalDriver discard({AnswerWith(QStringLiteral("Verwerfen"))});
-    form.close();
-    QApplication::processEvents();
+    CloseWindow(form);
+    RunFillWindowBench(report, page, dir);
 }
