@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSpinBox>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,18 +18,10 @@ namespace {
 // A comic page of A4 at 500 dpi, as the batch comparison makes them.
 constexpr int kWidth = 4125;
 constexpr int kHeight = 6262;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 constexpr double kBudget = 1.2;
 constexpr TColor32 kWhite = 0xFFFFFFFFu;
 constexpr TColor32 kFill = 0xFF3366CCu;
-
-// The step alone, as farbkorn-batch runs it, on a fresh copy each time.
-double StepAlone(const TBitmap32& page, const ToolStep& step)
-{
-    TBitmap32 work;
-    return MedianSeconds(
-        kRepetitions, [&] { work.Assign(page); }, [&] { RunStep(step, work); });
-}
 
 void ZoomTo(TMainForm& form, int percent)
 {
@@ -40,22 +33,42 @@ void ZoomTo(TMainForm& form, int percent)
     QApplication::processEvents();
 }
 
-// An action in the window; undone between the repetitions, untimed, so each
-// run starts from the page as opened.
-double InWindow(TMainForm& form, const std::function<void()>& action)
+// The action in the window against the step alone, as farbkorn-batch runs it
+// on a fresh copy of the page, timed one after the other in each repetition
+// so that both see the same load of the machine. The window's picture is
+// undone between the repetitions, untimed, so each run starts from the page
+// as opened.
+struct WindowAndAlone
 {
-    bool ran = false;
-    return MedianSeconds(
-        kRepetitions,
-        [&] {
-            if (ran)
-                Press(form, "btn_undo");
-            QApplication::processEvents();
-        },
-        [&] {
-            action();
-            ran = true;
-        });
+    double window;
+    double alone;
+};
+
+WindowAndAlone InWindowAndAlone(TMainForm& form, const std::function<void()>& action,
+                                const TBitmap32& page, const ToolStep& step)
+{
+    TBitmap32 work;
+    std::vector<double> window, alone;
+    for (int k = 0; k < kRepetitions; ++k) {
+        work.Assign(page);
+        alone.push_back(SecondsOf([&] { RunStep(step, work); }));
+        if (k > 0)
+            Press(form, "btn_undo");
+        QApplication::processEvents();
+        window.push_back(SecondsOf(action));
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(window), median(alone)};
+}
+
+void PrintAndAdd(Report& report, const std::string& name, WindowAndAlone t)
+{
+    std::printf("%s: %.1f ms in the window, %.1f ms alone, %.2f x\n", name.c_str(), t.window * 1e3,
+                t.alone * 1e3, t.window / t.alone);
+    report.AddRatio(name + " / alone", t.window / t.alone, kBudget);
 }
 
 // The page's line art: its lines on white, the left half one white area
@@ -99,9 +112,7 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
 {
     const TBitmap32 art = HalfOpenLineArt(page);
     const AreaFillStep step{0, 0, kFill, kLineColor, 0};
-    const double alone = StepAlone(art, step);
-    std::printf("\nclick fill of half a %d x %d page, alone (RunStep): %.1f ms\n", kWidth, kHeight,
-                alone * 1e3);
+    std::printf("\nclick fill of the left half of a %d x %d page\n", kWidth, kHeight);
     TMainForm form;
     if (!OpenInWindow(form, art, dir + QStringLiteral("/fill-page.bmp")))
         return;
@@ -110,10 +121,8 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     Swatch(form, "ColorFill").setColor(PixelToWinColor(kFill));
     Swatch(form, "ColorFillLine").setColor(clBlack);
     ZoomTo(form, 0);
-    const double window = InWindow(form, [&] { ClickPicture(form, 0, 0); });
-    std::printf("click fill in the window at Einpassen: %.1f ms, %.2f x alone\n", window * 1e3,
-                window / alone);
-    report.AddRatio("click fill in window, Einpassen / alone", window / alone, kBudget);
+    PrintAndAdd(report, "click fill in window, Einpassen",
+                InWindowAndAlone(form, [&] { ClickPicture(form, 0, 0); }, art, step));
     CloseWindow(form);
 }
 
@@ -123,10 +132,7 @@ void RunAutoWindowBench(Report& report, const QString& dir)
 {
     const TBitmap32 page = MakeFlatMatrix(kWidth, kHeight, 260);
     const AutoAntiLineStep step{AutoAntiLineMode::A, kLineColor};
-    const double alone = StepAlone(page, step);
-    std::printf("\nAUTO A on a %d x %d page, alone (RunStep): %.1f ms\n", kWidth, kHeight,
-                alone * 1e3);
-
+    std::printf("\nAUTO A on a %d x %d page\n", kWidth, kHeight);
     TMainForm form;
     if (!OpenInWindow(form, page, dir + QStringLiteral("/auto-page.bmp")))
         return;
@@ -137,11 +143,9 @@ void RunAutoWindowBench(Report& report, const QString& dir)
     QAbstractButton& autoA = Button(form, "AutoBtnA");
     for (int percent : {0, 100, 400}) {
         ZoomTo(form, percent);
-        const double window = InWindow(form, [&] { autoA.click(); });
         const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";
-        std::printf("AUTO A in the window at %s: %.1f ms, %.2f x alone\n", zoom.c_str(),
-                    window * 1e3, window / alone);
-        report.AddRatio("AUTO A in window, " + zoom + " / alone", window / alone, kBudget);
+        PrintAndAdd(report, "AUTO A in window, " + zoom,
+                    InWindowAndAlone(form, [&] { autoA.click(); }, page, step));
     }
     CloseWindow(form);
     RunFillWindowBench(report, page, dir);
