@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,32 +43,47 @@ struct WindowAndAlone
 {
     double window;
     double alone;
+    double windowCpu; // the process's processor time, all threads
+    double aloneCpu;
 };
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 WindowAndAlone InWindowAndAlone(TMainForm& form, const std::function<void()>& action,
                                 const TBitmap32& page, const ToolStep& step)
 {
     TBitmap32 work;
-    std::vector<double> window, alone;
+    std::vector<double> window, alone, windowCpu, aloneCpu;
     for (int k = 0; k < kRepetitions; ++k) {
         work.Assign(page);
+        double cpu = ProcessCpuSeconds();
         alone.push_back(SecondsOf([&] { RunStep(step, work); }));
+        aloneCpu.push_back(ProcessCpuSeconds() - cpu);
         if (k > 0)
             Press(form, "btn_undo");
         QApplication::processEvents();
+        cpu = ProcessCpuSeconds();
         window.push_back(SecondsOf(action));
+        windowCpu.push_back(ProcessCpuSeconds() - cpu);
     }
     const auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    return {median(window), median(alone)};
+    return {median(window), median(alone), median(windowCpu), median(aloneCpu)};
 }
 
 void PrintAndAdd(Report& report, const std::string& name, WindowAndAlone t)
 {
-    std::printf("%s: %.1f ms in the window, %.1f ms alone, %.2f x\n", name.c_str(), t.window * 1e3,
-                t.alone * 1e3, t.window / t.alone);
+    std::printf("%s: %.1f ms in the window, %.1f ms alone, %.2f x (processor time %.1f ms and "
+                "%.1f ms)\n",
+                name.c_str(), t.window * 1e3, t.alone * 1e3, t.window / t.alone, t.windowCpu * 1e3,
+                t.aloneCpu * 1e3);
     report.AddRatio(name + " / alone", t.window / t.alone, kBudget);
 }
 
@@ -122,7 +138,8 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     Swatch(form, "ColorFillLine").setColor(clBlack);
     ZoomTo(form, 0);
     PrintAndAdd(report, "click fill in window, Einpassen",
-                InWindowAndAlone(form, [&] { ClickPicture(form, 0, 0); }, art, step));
+                InWindowAndAlone(
+                    form, [&] { ClickPicture(form, 0, 0); }, art, step));
     CloseWindow(form);
 }
 
@@ -145,7 +162,8 @@ void RunAutoWindowBench(Report& report, const QString& dir)
         ZoomTo(form, percent);
         const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";
         PrintAndAdd(report, "AUTO A in window, " + zoom,
-                    InWindowAndAlone(form, [&] { autoA.click(); }, page, step));
+                    InWindowAndAlone(
+                        form, [&] { autoA.click(); }, page, step));
     }
     CloseWindow(form);
     RunFillWindowBench(report, page, dir);
