@@ -98,8 +98,8 @@ using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
 // None and Up, eight pixels at a time: the rows of flat pictures and of most others.
 template <bool kUp>
-PIXEL_ROW_KERNEL void UndoVertical(const std::uint8_t* residuals, TColor32* out,
-                                   const TColor32* prior, std::uint32_t width)
+[[gnu::always_inline]] inline void UndoVertical(const std::uint8_t* residuals, TColor32* out,
+                                                const TColor32* prior, std::uint32_t width)
 {
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -116,6 +116,18 @@ PIXEL_ROW_KERNEL void UndoVertical(const std::uint8_t* residuals, TColor32* out,
     }
     for (; x < width; ++x)
         out[x] = kUp ? AddBytes(Residual(residuals, x), prior[x]) : Residual(residuals, x);
+}
+
+// Clones are made of plain functions only (clang).
+PIXEL_ROW_KERNEL void UndoNone(const std::uint8_t* residuals, TColor32* out, std::uint32_t width)
+{
+    UndoVertical<false>(residuals, out, nullptr, width);
+}
+
+PIXEL_ROW_KERNEL void UndoUp(const std::uint8_t* residuals, TColor32* out, const TColor32* prior,
+                             std::uint32_t width)
+{
+    UndoVertical<true>(residuals, out, prior, width);
 }
 
 [[gnu::always_inline]] inline bool AllZero(const Pixels8& v)
@@ -172,14 +184,14 @@ bool UndoRgbaFilter(int filter, const std::uint8_t* residuals, TColor32* out, co
     TColor32 a = 0;
     switch (filter) {
     case 0:
-        UndoVertical<false>(residuals, out, prior, width);
+        UndoNone(residuals, out, width);
         return true;
     case 1:
         for (std::uint32_t x = 0; x < width; ++x)
             out[x] = a = AddBytes(Residual(residuals, x), a);
         return true;
     case 2:
-        UndoVertical<true>(residuals, out, prior, width);
+        UndoUp(residuals, out, prior, width);
         return true;
     case 3:
         for (std::uint32_t x = 0; x < width; ++x)
