@@ -27,9 +27,9 @@ namespace {
 constexpr unsigned kMostThreads = 4;
 // A band chunk is read up to this size: two million bands.
 constexpr std::uint32_t kMostChunkBytes = std::uint32_t(1) << 24;
-// A band is inflated whole into memory: at most this much, or one row where rows are
-// longer (our writer's bands are about 4 MiB).
-constexpr std::uint64_t kMostBandBytes = std::uint64_t(1) << 26;
+// A band is inflated whole into memory on each thread: at most this much, or one row
+// where rows are longer (our writer's bands are about 4 MiB).
+constexpr std::uint64_t kMostBandBytes = std::uint64_t(1) << 24;
 // A band before the last ends with a sync flush (an empty stored block, not the last);
 // inflated on its own it is followed by an empty last block.
 constexpr std::uint8_t kSyncFlushEnd[] = {0x00, 0x00, 0xFF, 0xFF};
@@ -218,6 +218,11 @@ private:
         }
     }
 
+    // A band before the last must end in a sync flush and inflate on its own, with an
+    // empty last block behind it, to exactly its rows from exactly its bytes; libdeflate
+    // refuses a match that reaches before the band. A list wrong by mistake cannot pass
+    // that and the combined checksum; only a file made to deceive could (a block left
+    // open across a listed end), and it is then read as its bands say.
     bool Decode(std::size_t b, Workspace& work)
     {
         Band& band = m_bands[b];
