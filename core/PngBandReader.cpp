@@ -149,7 +149,8 @@ public:
         }
     }
 
-    // Every band, on up to as many threads as there are cores; false when one failed.
+    // Every band, on up to as many threads as there are cores; false unless all were
+    // done.
     bool Run()
     {
         const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
@@ -163,7 +164,9 @@ public:
         Work();
         for (std::thread& helper : helpers)
             helper.join();
-        return !m_failed;
+        // A thread without the memory for its work takes no band, so a band may be left.
+        return std::all_of(m_bands.begin(), m_bands.end(),
+                           [](const Band& band) { return band.state == 1; });
     }
 
     // The Adler-32 of all rows, of the bands' combined.
@@ -203,7 +206,7 @@ private:
         try {
             work.emplace();
         } catch (const std::bad_alloc&) {
-            return; // the other threads do the bands, or Run fails with none done
+            return; // the other threads do the bands, or Run finds them not done
         }
         while (!m_failed) {
             const std::size_t b = m_next++;
