@@ -67,21 +67,24 @@ std::optional<Layout> Locate(ChunkReader& chunks, qint64 first)
 }
 
 // The bands cover the picture's rows and the stream exactly, none too long to hold,
-// and the stream is no longer than deflate makes the rows at worst (stored blocks), so
-// a file cannot make us read much more than its picture.
+// and none much longer than deflate makes its rows at worst (codes longer than a byte
+// for noise, and a block's codes and a sync flush in bands of a row or a few), so a
+// file cannot make us read much more than its picture.
 bool Consistent(const Layout& layout, std::uint64_t rowBytes, std::uint32_t height)
 {
+    constexpr std::uint64_t kMostOverhead = 1024;
     const std::uint64_t mostRows = std::max<std::uint64_t>(1, kMostBandBytes / rowBytes);
     std::uint64_t rows = 0, bytes = 0;
     for (const BandExtent& band : layout.bands) {
         if (band.rows > mostRows)
             return false;
+        const std::uint64_t raw = band.rows * rowBytes;
+        if (band.bytes > raw + raw / 2 + kMostOverhead)
+            return false;
         rows += band.rows;
         bytes += band.bytes;
     }
-    const std::uint64_t raw = rowBytes * height;
-    const std::uint64_t worst = raw + raw / 1024 + 16 * layout.bands.size() + 64;
-    return rows == height && bytes + 6 == layout.bytes && layout.bytes <= worst;
+    return rows == height && bytes + 6 == layout.bytes;
 }
 
 // The zlib stream of the IDAT chunks in one piece, their CRCs checked.

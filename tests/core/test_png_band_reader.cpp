@@ -380,6 +380,9 @@ private slots:
         QTest::newRow("image data after the list")
             << QByteArray("more data") << QByteArray("refused");
         QTest::newRow("junk after the stream") << QByteArray("junk") << QByteArray("refused");
+        // Far more bytes listed than deflate makes of the band's rows.
+        QTest::newRow("junk counted in the list")
+            << QByteArray("listed junk") << QByteArray("refused");
         QTest::newRow("the list's CRC wrong") << QByteArray("list crc") << QByteArray("pixels");
         QTest::newRow("the list before the image data")
             << QByteArray("list first") << QByteArray("pixels");
@@ -399,9 +402,13 @@ private slots:
             data[data.size() - 1] = char(data[data.size() - 1] ^ 0x01);
         else if (change == "more data")
             chunks.insert(list + 1, {"IDAT", QByteArray(10, 'x')});
-        else if (change == "junk")
+        else if (change == "junk" || change == "listed junk")
             data += QByteArray(100000, '\0');
-        else if (change == "list first")
+        if (change == "listed junk") {
+            Bands bands = BandsOf(chunks[list].data);
+            bands.last().bytes += 100000;
+            chunks[list].data = BandData(bands);
+        } else if (change == "list first")
             chunks.move(list, idat);
         QByteArray file = Build(chunks);
         if (change == "crc" || change == "list crc") {
