@@ -9,6 +9,7 @@
 //   farbkorn-bench --window   only the window lines (replace passes, AUTO A on a page)
 //   farbkorn-bench --auto-window  only AUTO A on a page in the window
 //   farbkorn-bench --png      only the PNG files' sizes and the writer against zlib
+//   farbkorn-bench --files    only reading and writing the BMP and PNG files of the matrix
 //   farbkorn-bench --fill     only the fills on the 4096 x 4096 matrix
 #include "Pictures.h"
 #include "PixelBench.h"
@@ -43,6 +44,16 @@ int RunPngOnly(const QString& dir)
     MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
     Report report;
     RunPngBench(report, probe, flat, photo, dir);
+    report.PrintTable();
+    return report.AllHeld() ? 0 : 1;
+}
+
+int RunFilesOnly(const QString& dir)
+{
+    const TBitmap32 flat = MakeFlatMatrix(kSide, kSide, 293);
+    MemcpyProbe probe(flat.PixelCount() * sizeof(TColor32));
+    Report report;
+    RunFileBench(report, probe, flat, dir);
     report.PrintTable();
     return report.AllHeld() ? 0 : 1;
 }
@@ -124,6 +135,10 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "--png") == 0) {
         QCoreApplication app(argc, argv);
         return RunPngOnly(dir.path());
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--files") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunFilesOnly(dir.path());
     }
     if (argc > 1 && std::strcmp(argv[1], "--fill") == 0)
         return RunFillOnly();

@@ -45,6 +45,16 @@ inline void CompositeOverWhite(TColor32* pixels, std::size_t count)
     }
 }
 
+// Whether every pixel of a row is opaque already, so laying it over white changes
+// nothing.
+inline bool AllOpaque(const TColor32* pixels, std::size_t count)
+{
+    TColor32 all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i)
+        all &= pixels[i];
+    return all >> 24 == 0xFF;
+}
+
 inline void CompositeOverWhite(TBitmap32& bitmap)
 {
     CompositeOverWhite(bitmap.Bits(), bitmap.PixelCount());

@@ -20,7 +20,10 @@ namespace png_detail {
 
 namespace {
 
-constexpr std::size_t kBandBytes = std::size_t(1) << 20;
+// Each band's first row is coded without the row above, a few hundred bytes more on a
+// drawing: bands of 4 MiB keep that below a percent, and still give both cores work
+// on an A4 page.
+constexpr std::size_t kBandBytes = std::size_t(4) << 20;
 // Bands done ahead of the one being written, at most: bounds the memory they hold.
 constexpr int kBandsAhead = 4;
 constexpr unsigned kMostThreads = 4;
@@ -29,12 +32,13 @@ struct Band
 {
     std::vector<std::uint8_t> bytes;
     std::uint32_t adler = 1;
+    std::uint32_t rows = 0;
     std::size_t length = 0; // filtered bytes
     std::exception_ptr failure;
     bool done = false;
 };
 
-// What a thread keeps from band to band: fresh buffers of a MiB each time would be
+// What a thread keeps from band to band: fresh buffers of 4 MiB each time would be
 // zeroed and faulted in by the system every time.
 struct Workspace
 {
@@ -57,23 +61,27 @@ struct Workspace
     std::size_t capacity = 0;
 };
 
-// Rows [first, last) filtered and deflated, with the filtered rows before them that the
-// deflate window reaches as history; the last band finishes the stream.
+// Rows [first, last) filtered and deflated on their own; the last band finishes the
+// stream. Matches reaching into the band above would save little (a band is 4 MiB,
+// the window 32 KiB) and would tie a reader to inflating the bands in order.
 void DeflateBand(const TBitmap32& bitmap, int first, int last, Workspace& work, Band& band)
 {
     const std::size_t rowBytes = 1 + 4 * std::size_t(bitmap.Width());
-    const int history = int(std::min<std::size_t>(
-        std::size_t(first), (DeflateStream::kWindow + rowBytes - 1) / rowBytes));
-    const std::size_t size = std::size_t(last - first + history) * rowBytes;
+    const std::size_t size = std::size_t(last - first) * rowBytes;
     std::uint8_t* filtered = work.Filtered(size);
-    for (int y = first - history; y < last; ++y)
-        work.filter.Filter(bitmap, y, filtered + std::size_t(y - first + history) * rowBytes);
-    const std::size_t start = std::size_t(history) * rowBytes;
-    band.length = size - start;
-    band.adler = libdeflate_adler32(1, filtered + start, band.length);
-    band.bytes.reserve(band.length / 16 + 64);
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* row = filtered + std::size_t(y - first) * rowBytes;
+        if (y == first && y > 0)
+            work.filter.FilterAlone(bitmap, y, row);
+        else
+            work.filter.Filter(bitmap, y, row);
+    }
+    band.rows = std::uint32_t(last - first);
+    band.length = size;
+    band.adler = libdeflate_adler32(1, filtered, size);
+    band.bytes.reserve(size / 16 + 64);
     DeflateStream stream(band.bytes);
-    work.matcher.Compress(filtered, start, size, stream);
+    work.matcher.Compress(filtered, 0, size, stream);
     if (last == bitmap.Height())
         stream.Finish();
     else
@@ -177,7 +185,8 @@ void AppendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value)
 } // namespace
 
 bool DeflateRows(const TBitmap32& bitmap, int bandRows,
-                 const std::function<bool(const std::vector<std::uint8_t>&)>& sink)
+                 const std::function<bool(const std::vector<std::uint8_t>&)>& sink,
+                 std::vector<BandExtent>* bands)
 {
     if (bandRows <= 0) {
         const std::size_t rowBytes = 1 + 4 * std::size_t(bitmap.Width());
@@ -198,6 +207,8 @@ bool DeflateRows(const TBitmap32& bitmap, int bandRows,
         for (int b = 0; accepted && b < queue.Count(); ++b) {
             const Band band = queue.Take(b, work);
             adler = std::uint32_t(adler32_combine(adler, band.adler, z_off_t(band.length)));
+            if (bands)
+                bands->push_back({band.rows, band.bytes.size()});
             accepted = sink(band.bytes);
         }
     } catch (...) {

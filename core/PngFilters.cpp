@@ -88,6 +88,48 @@ TColor32 PaethPixel(TColor32 r, TColor32 a, TColor32 b, TColor32 c)
     return p;
 }
 
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+
+// Vectors pass by reference: by value they would change the calling convention with AVX.
+[[gnu::always_inline]] inline void SwapRedBlue(Pixels8& r)
+{
+    r = (r & 0xFF00FF00u) | (r >> 16 & 0xFFu) | (r & 0xFFu) << 16;
+}
+
+// None and Up, eight pixels at a time: the rows of flat pictures and of most others.
+template <bool kUp>
+[[gnu::always_inline]] inline void UndoVertical(const std::uint8_t* residuals, TColor32* out,
+                                                const TColor32* prior, std::uint32_t width)
+{
+    std::uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Pixels8 r;
+        std::memcpy(&r, residuals + 4 * std::size_t(x), sizeof r);
+        SwapRedBlue(r);
+        Bytes32 p = __builtin_bit_cast(Bytes32, r);
+        if constexpr (kUp) {
+            Bytes32 b;
+            std::memcpy(&b, prior + x, sizeof b);
+            p += b;
+        }
+        std::memcpy(out + x, &p, sizeof p);
+    }
+    for (; x < width; ++x)
+        out[x] = kUp ? AddBytes(Residual(residuals, x), prior[x]) : Residual(residuals, x);
+}
+
+// Clones are made of plain functions only (clang).
+PIXEL_ROW_KERNEL void UndoNone(const std::uint8_t* residuals, TColor32* out, std::uint32_t width)
+{
+    UndoVertical<false>(residuals, out, nullptr, width);
+}
+
+PIXEL_ROW_KERNEL void UndoUp(const std::uint8_t* residuals, TColor32* out, const TColor32* prior,
+                             std::uint32_t width)
+{
+    UndoVertical<true>(residuals, out, prior, width);
+}
+
 [[gnu::always_inline]] inline bool AllZero(const Pixels8& v)
 {
     std::uint64_t words[4];
@@ -142,16 +184,14 @@ bool UndoRgbaFilter(int filter, const std::uint8_t* residuals, TColor32* out, co
     TColor32 a = 0;
     switch (filter) {
     case 0:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = Residual(residuals, x);
+        UndoNone(residuals, out, width);
         return true;
     case 1:
         for (std::uint32_t x = 0; x < width; ++x)
             out[x] = a = AddBytes(Residual(residuals, x), a);
         return true;
     case 2:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = AddBytes(Residual(residuals, x), prior[x]);
+        UndoUp(residuals, out, prior, width);
         return true;
     case 3:
         for (std::uint32_t x = 0; x < width; ++x)

@@ -3,6 +3,7 @@
 #include "MemoryBudget.h"
 #include "PictureFile.h"
 #include "PictureMessages.h"
+#include "PngBandReader.h"
 #include "PngFilters.h"
 #include "PngFormat.h"
 #include "PngStream.h"
@@ -30,6 +31,8 @@ struct PngHeader
     int PixelBytes() const { return channels * depth / 8; }
     // The common kind, read the fastest way: 8-bit RGB or RGBA without a key.
     bool Plain() const { return depth == 8 && (colorType == 2 || colorType == 6) && !keyed; }
+    // What our writer writes.
+    bool Rgba() const { return depth == 8 && colorType == 6; }
 };
 
 int ChannelsOf(int colorType)
@@ -84,14 +87,6 @@ void Allocate(const PngHeader& header, TBitmap32& out)
     } catch (const std::bad_alloc&) {
         throw PictureTooBig(PictureMessages::OutOfMemory());
     }
-}
-
-bool AllOpaque(const TColor32* row, std::uint32_t width)
-{
-    TColor32 all = 0xFFFFFFFFu;
-    for (std::uint32_t x = 0; x < width; ++x)
-        all &= row[x];
-    return all >> 24 == 0xFF;
 }
 
 // The file's red, green and blue to the bitmap's opaque pixels.
@@ -377,7 +372,8 @@ bool ReadPng(QFile& file, TBitmap32& out)
             return false;
         TBitmap32 picture;
         Allocate(*header, picture);
-        if (!Decode(chunks, *header, picture))
+        const bool inBands = header->Rgba() && ReadRgbaBands(chunks, picture);
+        if (!inBands && !Decode(chunks, *header, picture))
             return false;
         out.swap(picture);
         return true;

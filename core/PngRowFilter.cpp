@@ -133,4 +133,18 @@ void RowFilter::Filter(const TBitmap32& bitmap, int y, std::uint8_t* out)
     offer(kNone, Residuals<kNone>);
 }
 
+void RowFilter::FilterAlone(const TBitmap32& bitmap, int y, std::uint8_t* out)
+{
+    const int width = bitmap.Width();
+    const std::size_t size = 4 * std::size_t(width);
+    const TColor32* row = bitmap.ScanLine(y);
+    out[0] = kSub;
+    Residuals<kSub>(row, m_zeros.data(), out + 1, width);
+    Residuals<kNone>(row, m_zeros.data(), m_trial.data(), width);
+    if (AbsoluteSum(m_trial.data(), size) < AbsoluteSum(out + 1, size)) {
+        out[0] = kNone;
+        std::memcpy(out + 1, m_trial.data(), size);
+    }
+}
+
 } // namespace png_detail

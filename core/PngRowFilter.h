@@ -24,6 +24,10 @@ public:
     // Row y filtered into out: the filter byte, then 4 × width residuals (red first).
     void Filter(const TBitmap32& bitmap, int y, std::uint8_t* out);
 
+    // Row y with a filter that does not look at the row above (None or Sub, the smaller):
+    // the first row of a band, which a reader can then undo before the bands above it.
+    void FilterAlone(const TBitmap32& bitmap, int y, std::uint8_t* out);
+
 private:
     std::vector<TColor32> m_zeros; // the row above the first
     std::vector<std::uint8_t> m_trial;

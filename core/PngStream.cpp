@@ -25,6 +25,7 @@ bool ChunkReader::Signature()
 
 QByteArray ChunkReader::Next()
 {
+    m_start = m_file.pos();
     const QByteArray head = m_file.read(8);
     if (head.size() != 8)
         throw Damage{};
@@ -38,16 +39,21 @@ QByteArray ChunkReader::Next()
     return m_type;
 }
 
+bool ChunkReader::CrcMatches()
+{
+    const QByteArray crc = m_file.read(4);
+    if (crc.size() != 4)
+        throw Damage{};
+    m_intact = BigEndian(reinterpret_cast<const unsigned char*>(crc.constData())) == m_crc;
+    if (!m_intact && Critical())
+        throw Damage{};
+    return m_intact;
+}
+
 QByteArray ChunkReader::Data()
 {
     if (m_left == 0) {
-        const QByteArray crc = m_file.read(4);
-        if (crc.size() != 4)
-            throw Damage{};
-        const bool matched =
-            BigEndian(reinterpret_cast<const unsigned char*>(crc.constData())) == m_crc;
-        if (!matched && Critical())
-            throw Damage{};
+        CrcMatches();
         return {};
     }
     const QByteArray data = m_file.read(std::min<qint64>(m_left, kReadBytes));
@@ -56,6 +62,22 @@ QByteArray ChunkReader::Data()
     m_left -= std::uint32_t(data.size());
     m_crc = libdeflate_crc32(m_crc, data.constData(), std::size_t(data.size()));
     return data;
+}
+
+void ChunkReader::ReadInto(std::uint8_t* into)
+{
+    if (m_file.read(reinterpret_cast<char*>(into), m_left) != qint64(m_left))
+        throw Damage{};
+    m_crc = libdeflate_crc32(m_crc, into, m_left);
+    m_left = 0;
+    CrcMatches();
+}
+
+void ChunkReader::SeekChunk(qint64 start)
+{
+    if (!m_file.seek(start))
+        throw Damage{};
+    m_left = 0;
 }
 
 void ChunkReader::Skip()
@@ -84,10 +106,30 @@ RowInflater::~RowInflater()
     inflateEnd(&m_z);
 }
 
+bool ZlibHeaderValid(unsigned cmf, unsigned flg)
+{
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0 && !(flg & 0x20);
+}
+
+bool RestOfFile(ChunkReader& chunks)
+{
+    for (;;) {
+        const QByteArray type = chunks.Next();
+        if (type == "IDAT" && chunks.Left() > 0)
+            return false;
+        if (chunks.Critical())
+            chunks.All(); // its CRC is checked
+        else
+            chunks.Skip();
+        if (type == "IEND")
+            return true;
+    }
+}
+
 void RowInflater::Start()
 {
     const unsigned cmf = Byte(), flg = Byte();
-    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
+    if (!ZlibHeaderValid(cmf, flg))
         throw Damage{};
 }
 
@@ -132,7 +174,7 @@ bool RowInflater::Finish()
         adler = adler << 8 | Byte();
     if (adler != m_adler)
         throw Damage{};
-    return m_z.avail_in == 0 && (!m_inIdat || m_chunks.All().isEmpty()) && RestOfFile();
+    return m_z.avail_in == 0 && (!m_inIdat || m_chunks.All().isEmpty()) && RestOfFile(m_chunks);
 }
 
 unsigned RowInflater::Byte()
@@ -152,21 +194,6 @@ void RowInflater::Fill()
         m_inIdat = !m_buffer.isEmpty();
         m_z.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
         m_z.avail_in = uInt(m_buffer.size());
-    }
-}
-
-bool RowInflater::RestOfFile()
-{
-    for (;;) {
-        const QByteArray type = m_chunks.Next();
-        if (type == "IDAT" && m_chunks.Left() > 0)
-            return false;
-        if (m_chunks.Critical())
-            m_chunks.All(); // its CRC is checked
-        else
-            m_chunks.Skip();
-        if (type == "IEND")
-            return true;
     }
 }
 

@@ -33,18 +33,39 @@ public:
     QByteArray Data();
     // The whole data of a small chunk.
     QByteArray All();
+    // The rest of the chunk's data into `into` (Left() bytes) at one go, then its CRC.
+    void ReadInto(std::uint8_t* into);
     // Passes over the chunk's data and CRC without reading them (an ancillary chunk:
     // its CRC does not matter, and a big one is never held in memory).
     void Skip();
     std::uint32_t Left() const { return m_left; }
     bool Critical() const { return m_type[0] >= 'A' && m_type[0] <= 'Z'; }
+    // Whether the CRC of the chunk read to its end matched.
+    bool Intact() const { return m_intact; }
+
+    // Where the current chunk begins in the file (its length), and the way back there:
+    // Next() then reads that chunk again.
+    qint64 ChunkStart() const { return m_start; }
+    void SeekChunk(qint64 start);
 
 private:
+    bool CrcMatches();
+
     QFile& m_file;
     QByteArray m_type;
+    qint64 m_start = 0;
     std::uint32_t m_crc = 0;
     std::uint32_t m_left = 0;
+    bool m_intact = false;
 };
+
+// The two bytes before a zlib stream: deflate, a window of at most 32 KiB, no preset
+// dictionary.
+bool ZlibHeaderValid(unsigned cmf, unsigned flg);
+
+// After the image data: the chunks up to IEND, the critical ones' CRCs checked. False
+// when more image data follows.
+bool RestOfFile(ChunkReader& chunks);
 
 // The zlib stream of the IDAT chunks, inflated row by row. The checksum is done here
 // with libdeflate, many times faster than zlib's.
@@ -67,7 +88,6 @@ public:
 private:
     unsigned Byte();
     void Fill();
-    bool RestOfFile();
 
     ChunkReader& m_chunks;
     z_stream m_z{};

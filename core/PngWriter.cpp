@@ -1,4 +1,5 @@
 #include "Bitmap32.h"
+#include "PngBandChunk.h"
 #include "PngBands.h"
 #include "PngFormat.h"
 #include "SystemReason.h"
@@ -60,7 +61,8 @@ std::vector<std::uint8_t> Header(const TBitmap32& bitmap)
 
 } // namespace
 
-bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason)
+bool png_detail::WritePngInBands(const TBitmap32& bitmap, QIODevice& device, QString& reason,
+                                 int bandRows)
 {
     if (bitmap.Empty()) {
         reason = QStringLiteral("Ein Bild ohne Pixel kann nicht als PNG gespeichert werden.");
@@ -69,16 +71,30 @@ bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason)
     ChunkWriter chunks(device);
     bool written = chunks.Signature() && chunks.Chunk("IHDR", Header(bitmap));
     std::vector<std::uint8_t> idat;
-    written = written && png_detail::DeflateRows(bitmap, 0, [&](const auto& piece) {
-                  idat.insert(idat.end(), piece.begin(), piece.end());
-                  if (idat.size() < kChunkBytes)
-                      return true;
-                  const bool ok = chunks.Chunk("IDAT", idat);
-                  idat.clear();
-                  return ok;
-              });
-    written = written && (idat.empty() || chunks.Chunk("IDAT", idat)) && chunks.Chunk("IEND", {});
+    std::vector<png_detail::BandExtent> bands;
+    written = written && png_detail::DeflateRows(
+                             bitmap, bandRows,
+                             [&](const auto& piece) {
+                                 idat.insert(idat.end(), piece.begin(), piece.end());
+                                 if (idat.size() < kChunkBytes)
+                                     return true;
+                                 const bool ok = chunks.Chunk("IDAT", idat);
+                                 idat.clear();
+                                 return ok;
+                             },
+                             &bands);
+    written = written && (idat.empty() || chunks.Chunk("IDAT", idat));
+    // Behind the image data, where the bands' sizes are known without holding the
+    // stream back.
+    const std::vector<std::uint8_t> layout = png_detail::BandChunk(bands);
+    written = written && (layout.empty() || chunks.Chunk(png_detail::kBandChunkType, layout)) &&
+              chunks.Chunk("IEND", {});
     if (!written)
         reason = SystemReason(device.errorString());
     return written;
+}
+
+bool WritePng(const TBitmap32& bitmap, QIODevice& device, QString& reason)
+{
+    return png_detail::WritePngInBands(bitmap, device, reason, 0);
 }

@@ -1,16 +1,18 @@
 // Our PNG writer on pictures the input describes: any size up to a few hundred pixels a
 // side, runs of colours with any alpha, noise, rows repeated a little shifted. zlib must
 // inflate the stream, made in bands of any height, to rows that undo to the pixels
-// exactly, and our reader must give the pixels back from the file as the alpha rules
-// say.
+// exactly; our reader must take the file, written in the same bands, in those bands
+// and give the pixels back as the alpha rules say.
 
 #include "ScratchFile.h"
 #include "core/AlphaRules.h"
 #include "core/Bitmap32.h"
 #include "core/PictureFile.h"
+#include "core/PngBandReader.h"
 #include "core/PngBands.h"
 #include "core/PngFilters.h"
 #include "core/PngFormat.h"
+#include "core/PngStream.h"
 
 #include <QBuffer>
 #include <cstddef>
@@ -99,6 +101,18 @@ bool StreamHolds(const TBitmap32& picture, int bandRows)
     return true;
 }
 
+// The band reader takes the file whole: the band chunk behind the image data adds up.
+bool ReadsInBands(QFile& file, TBitmap32& out, const TBitmap32& picture)
+{
+    png_detail::ChunkReader chunks(file);
+    if (!chunks.Signature())
+        return false;
+    while (chunks.Next() != "IDAT")
+        chunks.Skip();
+    out.SetSize(picture.Width(), picture.Height());
+    return png_detail::ReadRgbaBands(chunks, out);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -111,17 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     QString reason;
-    if (!WritePng(picture, file, reason))
+    if (!png_detail::WritePngInBands(picture, file, reason, bandRows))
         __builtin_trap();
     QFile written(Fuzz::WriteScratch(QStringLiteral("written.png"), file.data()));
     if (!written.open(QIODevice::ReadOnly))
         return 0;
-    TBitmap32 read;
-    if (!ReadPng(written, read))
-        __builtin_trap(); // our reader takes every file our writer makes
     TBitmap32 expected;
     expected.Assign(picture);
     CompositeOverWhite(expected);
+    TBitmap32 read;
+    if (!ReadsInBands(written, read, picture) || !read.SamePixels(expected))
+        __builtin_trap();
+    if (!written.seek(0) || !ReadPng(written, read))
+        __builtin_trap(); // our reader takes every file our writer makes
     if (!read.SamePixels(expected))
         __builtin_trap();
     return 0;

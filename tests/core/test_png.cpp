@@ -121,6 +121,13 @@ class TestPng : public QObject
         QTest::newRow("runs and noise")
             << 333 << 333
             << PixelOf([](int x, int y) { return x % 50 < 25 ? Noise(x, y) : 0xFF00FF00u; });
+        // Bands of 4 MiB, listed in the private chunk behind the image data, which
+        // libpng under Qt's reader passes over.
+        QTest::newRow("three bands, transparency at their ends")
+            << 1024 << 2100 << PixelOf([](int x, int y) {
+                   const TColor32 p = Flat(x, y);
+                   return y % 1023 > 1019 ? (p & 0xFFFFFFu) | TColor32(x % 256) << 24 : p;
+               });
     }
 
 private slots:

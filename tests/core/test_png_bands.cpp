@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("comic, bands of 1") << 211 << 50 << PixelOf(Comic) << 1;
         QTest::newRow("comic 601 x 403, bands of 7") << 601 << 403 << PixelOf(Comic) << 7;
         QTest::newRow("comic 601 x 403, bands of 64") << 601 << 403 << PixelOf(Comic) << 64;
-        QTest::newRow("comic 1500 x 900, bands of a MiB") << 1500 << 900 << PixelOf(Comic) << 0;
+        QTest::newRow("comic 1500 x 1800, bands of 4 MiB") << 1500 << 1800 << PixelOf(Comic) << 0;
         QTest::newRow("runs, noise, alpha, bands of 3")
             << 333 << 100 << PixelOf(RunsNoiseAlpha) << 3;
         QTest::newRow("photo-like, bands of 5") << 257 << 123 << PixelOf(Photo) << 5;
@@ -146,8 +146,9 @@ private slots:
     }
 
     // Matches at the row above and along the hash chains make a flat picture as small
-    // as zlib's default level makes the same filtered rows, and bands cost only the few
-    // bytes each band's end adds.
+    // as zlib's default level makes the same filtered rows. Bands cost the few bytes
+    // each band's end adds and their first rows, coded without the row above and the
+    // band before: at most half a row's bytes each.
     void flatPictureAsSmallAsZlib()
     {
         const TBitmap32 picture = Make(800, 600, Comic);
@@ -162,7 +163,7 @@ private slots:
         const QString sizes =
             QStringLiteral("%1 %2 %3").arg(whole.size()).arg(banded.size()).arg(zlibSize);
         QVERIFY2(double(banded.size()) <= 1.05 * double(zlibSize), qPrintable(sizes));
-        QVERIFY2(banded.size() < whole.size() + 12 * 200, qPrintable(sizes));
+        QVERIFY2(banded.size() < whole.size() + 12 * (801 * 4 / 2), qPrintable(sizes));
     }
 
     // A sink that refuses ends the stream there.
