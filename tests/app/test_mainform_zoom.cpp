@@ -407,6 +407,46 @@ private slots:
         QVERIFY(shown.pixel(down.x(), square.top() - 8) != kWhite);
     }
 
+    void passResultShowsAsAFreshViewWould_data()
+    {
+        QTest::addColumn<int>("zoomOuts"); // Ctrl+- from 100 %
+        QTest::newRow("25 %") << 4;
+        QTest::newRow("6,25 %") << 10;
+    }
+
+    // Zoomed out, AUTO A and its undo tell the view only the pixels they
+    // wrote; what it shows then is what a view made afresh shows.
+    void passResultShowsAsAFreshViewWould()
+    {
+        QFETCH(int, zoomOuts);
+        TMainForm form;
+        ShowWith(form, Picture("cells.png", 480, 320, [](int x, int y) -> QRgb {
+                     if (x % 37 < 3 || y % 29 < 2)
+                         return kBlack;
+                     return 0xFF000000u |
+                            std::uint32_t((x / 37) * 0x1F3D57 + (y / 29) * 0x5B2911) % 0xFFFFFF;
+                 }));
+        Key(form, Qt::Key_0);
+        for (int i = 0; i < zoomOuts; ++i)
+            Key(form, Qt::Key_Minus);
+        BitmapView& image = View(form, "image");
+        const auto afresh = [&image] {
+            image.BitmapResized(); // every reduced copy made again
+            return image.grab().toImage();
+        };
+        QVERIFY(ShowPage(form, "BtnToolAL"));
+        Swatch(form, "ColorAntiLine").setColor(clBlack);
+        const QImage before = image.grab().toImage(); // the copies exist before the pass
+        QVERIFY(Press(form, "AutoBtnA"));
+        const QImage shown = image.grab().toImage();
+        QVERIFY(shown != before);
+        QCOMPARE(shown, afresh());
+        QVERIFY(Press(form, "btn_undo"));
+        const QImage undone = image.grab().toImage();
+        QCOMPARE(undone, before);
+        QCOMPARE(undone, afresh());
+    }
+
     void refreshPointsAndMarkerAtZoom_data()
     {
         QTest::addColumn<int>("percent");
