@@ -21,6 +21,7 @@ ZeroedArray<std::byte> AllocateFromHeap(std::size_t bytes)
 
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 constexpr std::size_t kMappedFromBytes = std::size_t(4) << 20;
+constexpr std::size_t kScratchMappedFromBytes = std::size_t(64) << 10;
 
 std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step)
 {
@@ -67,6 +68,15 @@ ZeroedArray<std::byte> AllocateZeroedBytes(std::size_t bytes)
 {
 #ifdef __linux__
     if (bytes >= kMappedFromBytes)
+        return AllocateMapped(bytes);
+#endif
+    return AllocateFromHeap(bytes);
+}
+
+ZeroedArray<std::byte> AllocateZeroedScratchBytes(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kScratchMappedFromBytes)
         return AllocateMapped(bytes);
 #endif
     return AllocateFromHeap(bytes);
