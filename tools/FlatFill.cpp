@@ -2,15 +2,20 @@
 
 #include "AreaColors.h"
 #include "AreaMask.h"
+#include "AreaSegments.h"
 #include "RowRuns.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
 using namespace AreaMaskBits;
+using tools_detail::BitWord;
 using tools_detail::FindColor;
+using tools_detail::FirstClearBit;
+using tools_detail::FirstSetBit;
 using tools_detail::kRgbMask;
 using tools_detail::RunEnd;
 
@@ -19,7 +24,7 @@ using tools_detail::RunEnd;
 class LabelUnion
 {
 public:
-    explicit LabelUnion(std::vector<std::uint32_t>& parent) : m_parent(parent)
+    explicit LabelUnion(ScratchVector<std::uint32_t>& parent) : m_parent(parent)
     {
         m_parent.assign(1, 0);
     }
@@ -53,7 +58,7 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t>& m_parent;
+    ScratchVector<std::uint32_t>& m_parent;
     std::uint32_t m_lastA = 0;
     std::uint32_t m_lastB = 0;
 };
@@ -66,36 +71,33 @@ struct NoUnion
     void Join(std::uint32_t, std::uint32_t) {}
 };
 
-// The labels of one row of mask bytes from the labels of the row above: a pixel takes
-// the label of its left neighbour when they join, else that of the one above, else a
-// new one; a join with the one above under another label joins the two labels.
+// The segments of a row of the mask (AreaSegments.h), each labelled like the white
+// runs below: by the first segment above it joins, else a new label; every other
+// segment above it joins is joined to that label.
 template <class Union>
-void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
-              const std::uint32_t* aboveLabels, std::uint32_t* labels, Union& unite)
+void LabelSegments(const MaskRowBits& bits, const std::vector<FlatRun>& above,
+                   std::vector<FlatRun>& runs, Union& unite)
 {
-    for (int x = 0; x < w; ++x) {
-        const std::uint8_t m = row[x];
-        if ((m & In) == 0) {
-            labels[x] = 0;
-            continue;
+    runs.clear();
+    const int w = bits.width;
+    const BitWord* down = bits.down.data();
+    std::size_t j = 0;
+    for (auto [first, end] = bits.NextSegment(0); first < w;
+         std::tie(first, end) = bits.NextSegment(end)) {
+        std::uint32_t label = 0;
+        for (int x = FirstSetBit(down, first, end); x < end; x = FirstSetBit(down, x, end)) {
+            const int joinEnd = FirstClearBit(down, x + 1, end);
+            while (j < above.size() && above[j].end <= x)
+                ++j;
+            for (std::size_t k = j; k < above.size() && above[k].start < joinEnd; ++k) {
+                if (label == 0)
+                    label = above[k].label;
+                else if (above[k].label != label)
+                    unite.Join(label, above[k].label);
+            }
+            x = joinEnd;
         }
-        // Inside a core the left neighbour decides the label.
-        if (x > 0 && (m & row[x - 1] & Core) != 0) {
-            const std::uint32_t label = labels[x - 1];
-            labels[x] = label;
-            const std::uint32_t up = aboveLabels[x];
-            if (up != 0 && up != label && AreaJoins(above[x], m, LinkDirection::Down))
-                unite.Join(label, up);
-            continue;
-        }
-        const bool left =
-            x > 0 && (row[x - 1] & In) != 0 && AreaJoins(row[x - 1], m, LinkDirection::Right);
-        const std::uint32_t up = aboveLabels[x];
-        const bool joinsUp = up != 0 && AreaJoins(above[x], m, LinkDirection::Down);
-        const std::uint32_t label = left ? labels[x - 1] : joinsUp ? up : unite.New();
-        labels[x] = label;
-        if (joinsUp && up != label)
-            unite.Join(label, up);
+        runs.push_back({first, end, label != 0 ? label : unite.New()});
     }
 }
 
@@ -153,8 +155,7 @@ bool HasWhiteArea(const TBitmap32& image)
 
 FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea)
     : m_gap(std::max(0, gap)), m_keeping(m_gap == 0), m_keptLimit(image.PixelCount() / 2),
-      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0),
-      m_above(std::size_t(image.Width()), 0), m_row(std::size_t(image.Width()), 0)
+      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0)
 {
     const int w = image.Width();
     AreaColorWalk walk;
@@ -165,62 +166,61 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
         MarkAreas(image, kFlatFillWhite, line, m_gap, m_mask.get());
     }
     LabelUnion unite(m_parent);
-    std::vector<std::uint32_t> pixels(1, 0); // by label
+    ScratchVector<std::uint32_t> pixels; // by label
+    pixels.resize(1);
+    MaskRowBits bits(m_gap > 0 ? w : 0);
     for (int y = 0; y < image.Height(); ++y) {
         const TColor32* row = image.ScanLine(y);
         if (m_gap == 0) {
             LabelRuns(row, w, m_aboveRuns, m_runs, unite, &walk);
-            pixels.resize(m_parent.size(), 0);
-            for (const FlatRun& run : m_runs)
-                pixels[run.label] += std::uint32_t(run.end - run.start);
-            KeepRuns(y);
-            m_aboveRuns.swap(m_runs);
-            continue;
-        }
-        ReserveColors(row, 0, w, walk);
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), unite);
-        pixels.resize(m_parent.size(), 0);
-        std::uint32_t run = 0;
-        std::uint32_t runLength = 0;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t label = m_row[std::size_t(x)];
-            if (label != run) {
-                pixels[run] += runLength;
-                run = label;
-                runLength = 0;
+        } else {
+            const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+            bits.Read(y > 0 ? m - w : nullptr, m);
+            LabelSegments(bits, m_aboveRuns, m_runs, unite);
+            int x = 0;
+            for (const FlatRun& run : m_runs) {
+                ReserveColors(row, x, run.start, walk);
+                x = run.end;
             }
-            ++runLength;
+            ReserveColors(row, x, w, walk);
         }
-        pixels[run] += runLength;
-        m_above.swap(m_row);
+        pixels.resize(m_parent.size(), 0);
+        for (const FlatRun& run : m_runs)
+            pixels[run.label] += std::uint32_t(run.end - run.start);
+        KeepRuns(y);
+        m_aboveRuns.swap(m_runs);
     }
-    ChooseColors(walk, line, minArea, std::move(pixels));
+    ChooseColors(walk, line, minArea, pixels);
 }
 
 FlatFillPlan::~FlatFillPlan() = default;
 
 // The runs of row y are kept for writing while they take at most half a byte per pixel
-// of the picture; past that, writing finds them again.
+// of the picture; past that, writing finds them again. Their room is taken whole but
+// touched only as far as it is used.
 void FlatFillPlan::KeepRuns(int y)
 {
     if (!m_keeping)
         return;
-    if ((m_kept.size() + m_runs.size()) * sizeof(FlatRun) > m_keptLimit) {
+    const std::size_t room = m_keptLimit / sizeof(FlatRun);
+    if (m_keptCount + m_runs.size() > room) {
         m_keeping = false;
         m_kept = {};
         m_keptStart = {};
         return;
     }
-    m_keptStart[std::size_t(y)] = std::uint32_t(m_kept.size());
-    m_kept.insert(m_kept.end(), m_runs.begin(), m_runs.end());
-    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_kept.size());
+    if (!m_kept)
+        m_kept = AllocateZeroedScratch<FlatRun>(room);
+    m_keptStart[std::size_t(y)] = std::uint32_t(m_keptCount);
+    std::copy(m_runs.begin(), m_runs.end(), m_kept.get() + m_keptCount);
+    m_keptCount += m_runs.size();
+    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_keptCount);
 }
 
 // Roots in the order their areas start; every other label takes its root's colour.
 // A label's parent is never above it, so one pass upwards flattens every chain.
 void FlatFillPlan::ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
-                                std::vector<std::uint32_t> pixels)
+                                ScratchVector<std::uint32_t>& pixels)
 {
     const std::size_t n = m_parent.size();
     for (std::size_t label = 1; label < n; ++label) {
@@ -240,13 +240,12 @@ void FlatFillPlan::ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
         if (pixels[label] >= std::uint32_t(std::max(0, minArea)))
             m_colour[label] = walk.Next().value_or(line);
     }
-    m_parent = {};
+    m_parent = ScratchVector<std::uint32_t>();
 }
 
 std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
 {
     if (yBegin == 0) {
-        std::fill(m_above.begin(), m_above.end(), 0);
         m_aboveRuns.clear();
         m_nextLabel = 0;
     } else if (yBegin != m_nextRow) {
@@ -254,37 +253,31 @@ std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
     }
     const int w = image.Width();
     NoUnion count{m_nextLabel};
+    MaskRowBits bits(m_gap > 0 && !m_keeping ? w : 0);
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd && m_keeping; ++y) {
+    for (int y = yBegin; y < yEnd; ++y) {
         TColor32* row = image.ScanLine(y);
-        const std::uint32_t end = m_keptStart[std::size_t(y) + 1];
-        for (std::uint32_t i = m_keptStart[std::size_t(y)]; i < end; ++i) {
-            const FlatRun& run = m_kept[i];
-            std::fill(row + run.start, row + run.end, m_colour[run.label]);
-            written += std::size_t(run.end - run.start);
-        }
-    }
-    for (int y = yBegin; y < yEnd && !m_keeping; ++y) {
-        TColor32* row = image.ScanLine(y);
-        if (m_gap == 0) {
-            LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
-            for (const FlatRun& run : m_runs) {
+        if (m_keeping) {
+            const std::uint32_t end = m_keptStart[std::size_t(y) + 1];
+            for (std::uint32_t i = m_keptStart[std::size_t(y)]; i < end; ++i) {
+                const FlatRun& run = m_kept[i];
                 std::fill(row + run.start, row + run.end, m_colour[run.label]);
                 written += std::size_t(run.end - run.start);
             }
-            m_aboveRuns.swap(m_runs);
             continue;
         }
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), count);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t label = m_row[std::size_t(x)];
-            if (label != 0) {
-                row[x] = m_colour[label];
-                ++written;
-            }
+        if (m_gap == 0) {
+            LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
+        } else {
+            const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+            bits.Read(y > 0 ? m - w : nullptr, m);
+            LabelSegments(bits, m_aboveRuns, m_runs, count);
         }
-        m_above.swap(m_row);
+        for (const FlatRun& run : m_runs) {
+            std::fill(row + run.start, row + run.end, m_colour[run.label]);
+            written += std::size_t(run.end - run.start);
+        }
+        m_aboveRuns.swap(m_runs);
     }
     m_nextRow = yEnd;
     return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScratchVector.h"
 #include "core/Bitmap32.h"
 #include "core/ZeroedMemory.h"
 
@@ -9,7 +10,8 @@
 
 class AreaColorWalk;
 
-// A run of white pixels [start, end) of a row and its label.
+// A run of white pixels [start, end) of a row and its label: without a gap a whole run,
+// with one a segment of the mask (AreaSegments.h).
 struct FlatRun
 {
     int start;
@@ -46,7 +48,7 @@ public:
 
 private:
     void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
-                      std::vector<std::uint32_t> pixels);
+                      ScratchVector<std::uint32_t>& pixels);
 
     void KeepRuns(int y);
 
@@ -55,17 +57,16 @@ private:
     bool m_keeping;
     std::size_t m_keptLimit;
     std::vector<std::uint32_t> m_keptStart; // by row, and one past the last
-    std::vector<FlatRun> m_kept;
+    ZeroedArray<FlatRun> m_kept;
+    std::size_t m_keptCount = 0;
     ZeroedArray<std::uint8_t> m_mask; // with a gap only
-    std::vector<std::uint32_t> m_parent;
-    std::vector<TColor32> m_colour; // by label
+    ScratchVector<std::uint32_t> m_parent;
+    ScratchVector<TColor32> m_colour; // by label
     std::size_t m_areas = 0;
-    // Where writing stands: the labels of the row above the next one, by run without
-    // a gap, else by pixel.
+    // Where labelling stands: the labelled runs of the row above the next one, white
+    // runs without a gap, segments of the mask with one.
     std::vector<FlatRun> m_aboveRuns;
     std::vector<FlatRun> m_runs;
-    std::vector<std::uint32_t> m_above;
-    std::vector<std::uint32_t> m_row;
     std::uint32_t m_nextLabel = 0;
     int m_nextRow = 0;
 };
