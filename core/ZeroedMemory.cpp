@@ -82,6 +82,15 @@ ZeroedArray<std::byte> AllocateZeroedScratchBytes(std::size_t bytes)
     return AllocateFromHeap(bytes);
 }
 
+std::size_t ZeroedScratchRoom(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kScratchMappedFromBytes && bytes <= std::size_t(-1) / 2)
+        return RoundUp(bytes, kHugePageBytes);
+#endif
+    return bytes;
+}
+
 void ZeroedMemoryRelease::operator()(void* block) const noexcept
 {
 #ifdef __linux__

@@ -26,6 +26,10 @@ ZeroedArray<std::byte> AllocateZeroedBytes(std::size_t bytes);
 // large block is, so a few hundred KiB cost one page fault, not a hundred.
 ZeroedArray<std::byte> AllocateZeroedScratchBytes(std::size_t bytes);
 
+// The bytes such a scratch block asked for with bytes really holds (mapped blocks are
+// whole huge pages), so a growing block can use all of them.
+std::size_t ZeroedScratchRoom(std::size_t bytes);
+
 namespace zeroed_detail {
 template <class T>
 ZeroedArray<T> Typed(std::size_t count, ZeroedArray<std::byte> (*allocate)(std::size_t))

@@ -1,8 +1,7 @@
 #include "AreaMask.h"
 
-#include "MaskRows.h"
+#include "AreaLinks.h"
 #include "RowBits.h"
-#include "core/ZeroedMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -19,15 +18,14 @@ using namespace AreaMaskBits;
 using tools_detail::BitWord;
 using tools_detail::BitWords;
 using tools_detail::FirstClearBit;
-using tools_detail::FirstMaskByte;
 using tools_detail::FirstSetBit;
 using tools_detail::SetBits;
 
-// in[x] = In where row[x] has the colour area, else 0; sets bit x of lineBits where
-// row[x] has the colour line. Sixteen pixels a step: four compares of four lanes
-// packed down to sixteen bytes.
+// in[x] = In where row[x] has the colour area, else Line where it has the colour line,
+// else 0; the same as bits in inBits and lineBits (zeroed before). Sixteen pixels a
+// step: four compares of four lanes packed down to sixteen bytes.
 void ClassifyRow(const TColor32* row, int w, TColor32 area, TColor32 line, std::uint8_t* in,
-                 BitWord* lineBits)
+                 BitWord* inBits, BitWord* lineBits)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -44,16 +42,22 @@ void ClassifyRow(const TColor32* row, int w, TColor32 area, TColor32 line, std::
                 _mm_packs_epi32(_mm_cmpeq_epi32(p[0], c), _mm_cmpeq_epi32(p[1], c)),
                 _mm_packs_epi32(_mm_cmpeq_epi32(p[2], c), _mm_cmpeq_epi32(p[3], c)));
         };
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(in + x),
-                         _mm_and_si128(equal(areaLanes), _mm_set1_epi8(In)));
-        const auto lineMask = unsigned(_mm_movemask_epi8(equal(lineLanes)));
-        lineBits[x >> 6] |= BitWord(lineMask) << (x & 63);
+        const __m128i isArea = equal(areaLanes);
+        const __m128i isLine = equal(lineLanes);
+        const __m128i bytes =
+            _mm_or_si128(_mm_and_si128(isArea, _mm_set1_epi8(In)),
+                         _mm_andnot_si128(isArea, _mm_and_si128(isLine, _mm_set1_epi8(Line))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(in + x), bytes);
+        inBits[x >> 6] |= BitWord(unsigned(_mm_movemask_epi8(isArea))) << (x & 63);
+        lineBits[x >> 6] |= BitWord(unsigned(_mm_movemask_epi8(isLine))) << (x & 63);
     }
 #endif
     for (; x < w; ++x) {
-        in[x] = SameColor(row[x], area) ? In : 0;
-        if (SameColor(row[x], line))
-            lineBits[x >> 6] |= BitWord(1) << (x & 63);
+        const bool isLine = SameColor(row[x], line);
+        const bool isArea = SameColor(row[x], area);
+        in[x] = isArea ? In : isLine ? Line : 0;
+        inBits[x >> 6] |= BitWord(isArea) << (x & 63);
+        lineBits[x >> 6] |= BitWord(isLine) << (x & 63);
     }
 }
 
@@ -76,36 +80,49 @@ constexpr std::array<std::uint64_t, 256> kBitBytes = [] {
     return table;
 }();
 
-// The in pixels of a row outside its wall become cores; returns how many stay under it.
-std::size_t MarkCoreRow(std::uint8_t* m, int w, const BitWord* wall)
+// Sets the Core bit of the mask bytes whose bit is set in core.
+void MarkCoreBytes(std::uint8_t* m, int w, const BitWord* core)
 {
-    std::size_t under = 0;
     int x = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 8 <= w; x += 8) {
-            std::uint64_t in;
-            std::memcpy(&in, m + x, sizeof in);
-            const std::uint64_t walled = kBitBytes[wall[x >> 6] >> (x & 63) & 0xFF];
-            // Bytes of 0 or 1 summed by a multiply (no popcount in the base instruction set).
-            under += std::size_t((in & walled) * 0x0101010101010101ull >> 56);
-            in |= (in & ~walled) << 1; // In is bit 0, Core bit 1
-            std::memcpy(m + x, &in, sizeof in);
+            const std::uint64_t cores = kBitBytes[core[x >> 6] >> (x & 63) & 0xFF];
+            if (cores == 0)
+                continue;
+            std::uint64_t bytes;
+            std::memcpy(&bytes, m + x, sizeof bytes);
+            bytes |= cores * Core;
+            std::memcpy(m + x, &bytes, sizeof bytes);
         }
     }
-    for (; x < w; ++x) {
-        const bool walled = (wall[x >> 6] >> (x & 63) & 1) != 0;
-        under += std::size_t(m[x] == In && walled);
-        m[x] = std::uint8_t(m[x] == In && !walled ? CorePixel : m[x]);
-    }
-    return under;
+    for (; x < w; ++x)
+        m[x] = std::uint8_t(m[x] | ((core[x >> 6] >> (x & 63) & 1) != 0 ? Core : 0));
 }
 
-// The in bits of every row and the cores. The wall of row y is the line, dilated
-// sideways, of rows y - before .. y + after: row after row, the line of row y joins a
-// ring of the last gap + 1 rows, which then is the wall of row y - after. Returns the
-// in pixels under the wall; hasWall[y] tells whether row y holds any.
-std::size_t MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap,
-                      std::uint8_t* mask, std::vector<std::uint8_t>& hasWall)
+// Bit rows for the last few rows, row y at y % count.
+class BitRing
+{
+public:
+    BitRing(int count, std::size_t words)
+        : m_count(count), m_words(words), m_bits(std::size_t(count) * words, 0)
+    {}
+
+    BitWord* Row(int y) { return m_bits.data() + std::size_t(y % m_count) * m_words; }
+
+    void Clear(int y) { std::fill(Row(y), Row(y) + m_words, 0); }
+
+private:
+    int m_count;
+    std::size_t m_words;
+    std::vector<BitWord> m_bits;
+};
+
+// The in and line bytes of every row, the cores, and the links' first layer. The wall
+// of row y is the line, dilated sideways, of rows y - before .. y + after: row after
+// row, the line of row y joins a ring of the last gap + 1 rows, which then is the wall
+// of row y - after. A row's first layer follows once the row below it is marked.
+void MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask,
+               WallLinks& links)
 {
     const int w = image.Width();
     const int h = image.Height();
@@ -113,144 +130,48 @@ std::size_t MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int 
     const int after = gap - before;
     const auto words = std::size_t(BitWords(w));
     const int window = gap + 1;
-    std::vector<BitWord> ring(std::size_t(window) * words, 0);
+    BitRing covered(window, words);
+    BitRing in(window, words);
+    BitRing core(3, words);
+    BitRing under(3, words);
     std::vector<BitWord> lineBits(words);
     std::vector<BitWord> wall(words);
-    hasWall.assign(std::size_t(h), 0);
-    std::size_t under = 0;
+    const auto linkRow = [&](int y) {
+        links.LinkBesideCores(y, under.Row(y), y > 0 ? core.Row(y - 1) : nullptr, core.Row(y),
+                              y + 1 < h ? core.Row(y + 1) : nullptr);
+    };
     for (int y = 0; y < h + after; ++y) {
-        BitWord* covered = ring.data() + std::size_t(y % window) * words;
-        std::fill(covered, covered + words, 0);
+        covered.Clear(y);
         if (y < h) {
+            in.Clear(y);
             std::fill(lineBits.begin(), lineBits.end(), 0);
             ClassifyRow(image.ScanLine(y), w, area, line, mask + std::size_t(y) * std::size_t(w),
-                        lineBits.data());
-            DilateSideways(lineBits.data(), w, before, after, covered);
+                        in.Row(y), lineBits.data());
+            DilateSideways(lineBits.data(), w, before, after, covered.Row(y));
         }
         const int r = y - after;
         if (r < 0)
             continue;
-        std::copy(ring.begin(), ring.begin() + std::ptrdiff_t(words), wall.begin());
-        for (int k = 1; k < window; ++k)
+        std::fill(wall.begin(), wall.end(), 0);
+        for (int k = 0; k < window; ++k)
             for (std::size_t i = 0; i < words; ++i)
-                wall[i] |= ring[std::size_t(k) * words + i];
-        const std::size_t rowUnder =
-            MarkCoreRow(mask + std::size_t(r) * std::size_t(w), w, wall.data());
-        hasWall[std::size_t(r)] = rowUnder > 0;
-        under += rowUnder;
-    }
-    return under;
-}
-
-// Index to column without a division: p / w as a multiply by a 64-bit reciprocal,
-// exact for every 32-bit index.
-class ColumnOf
-{
-public:
-    explicit ColumnOf(std::uint32_t width) : m_width(width), m_reciprocal(~0ull / width + 1) {}
-
-    std::uint32_t operator()(std::uint32_t p) const
-    {
-        if (m_width == 1)
-            return 0;
-        const auto row = std::uint32_t((unsigned __int128)(p)*m_reciprocal >> 64);
-        return p - row * m_width;
-    }
-
-private:
-    std::uint32_t m_width;
-    std::uint64_t m_reciprocal;
-};
-
-// The pixels under the wall a core reaches, in the order they are reached: every
-// pixel enters once, so the queue holds at most the pixels under the wall.
-struct WallQueue
-{
-    explicit WallQueue(std::size_t capacity)
-        : pixels(AllocateZeroedScratch<std::uint32_t>(std::max<std::size_t>(capacity, 1)))
-    {}
-
-    void Push(std::size_t p) { pixels[tail++] = std::uint32_t(p); }
-
-    ZeroedArray<std::uint32_t> pixels;
-    std::size_t tail = 0;
-};
-
-// The first layer: pixels under the wall beside a core, in the order of the rows, each
-// linked to the first core neighbour of left, right, above, below.
-void LinkBesideCores(int w, int h, const std::vector<std::uint8_t>& hasWall, std::uint8_t* mask,
-                     WallQueue& queue)
-{
-    const auto core = [&](std::size_t q) { return (mask[q] & Core) != 0; };
-    const auto sw = std::size_t(w);
-    for (int y = 0; y < h; ++y) {
-        if (hasWall[std::size_t(y)] == 0)
-            continue;
-        const std::size_t rowStart = std::size_t(y) * sw;
-        const std::uint8_t* m = mask + rowStart;
-        for (int x = FirstMaskByte<true>(m, 0, w, 0xFF, In); x < w;
-             x = FirstMaskByte<true>(m, x + 1, w, 0xFF, In)) {
-            const std::size_t p = rowStart + std::size_t(x);
-            LinkDirection to;
-            if (x > 0 && core(p - 1))
-                to = LinkDirection::Left;
-            else if (x + 1 < w && core(p + 1))
-                to = LinkDirection::Right;
-            else if (y > 0 && core(p - sw))
-                to = LinkDirection::Up;
-            else if (y + 1 < h && core(p + sw))
-                to = LinkDirection::Down;
-            else
-                continue;
-            mask[p] = LinkedTo(to);
-            queue.Push(p);
+                wall[i] |= covered.Row(k)[i];
+        const BitWord* inRow = in.Row(r);
+        BitWord* coreRow = core.Row(r);
+        BitWord* underRow = under.Row(r);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < words; ++i) {
+            coreRow[i] = inRow[i] & ~wall[i];
+            underRow[i] = inRow[i] & wall[i];
+            count += std::size_t(std::popcount(underRow[i]));
         }
+        MarkCoreBytes(mask + std::size_t(r) * std::size_t(w), w, coreRow);
+        links.SetUnder(r, count);
+        if (r > 0)
+            linkRow(r - 1);
     }
-}
-
-// Breadth first from the first layer into the rest under the wall: the first pixel
-// of a layer to offer a neighbour takes it (neighbours offered left, right, above,
-// below), the neighbour links back. Returns the pixels linked.
-std::size_t LinkWallPixels(int w, int h, const std::vector<std::uint8_t>& hasWall,
-                           std::size_t under, std::uint8_t* mask)
-{
-    const auto sw = std::size_t(w);
-    const std::size_t n = sw * std::size_t(h);
-    WallQueue queue(under);
-    LinkBesideCores(w, h, hasWall, mask, queue);
-    const auto offer = [&](std::size_t q, LinkDirection back) {
-        if (mask[q] == In) {
-            mask[q] = LinkedTo(back);
-            queue.Push(q);
-        }
-    };
-    const ColumnOf columnOf{std::uint32_t(w)};
-    for (std::size_t head = 0; head < queue.tail; ++head) {
-        const std::uint32_t p = queue.pixels[head];
-        const std::uint32_t x = columnOf(p);
-        if (x > 0)
-            offer(p - 1, LinkDirection::Right);
-        if (x + 1 < std::uint32_t(w))
-            offer(p + 1, LinkDirection::Left);
-        if (p >= sw)
-            offer(p - sw, LinkDirection::Down);
-        if (p + sw < n)
-            offer(p + sw, LinkDirection::Up);
-    }
-    return queue.tail;
-}
-
-// Pixels under the wall that no core reached form areas of their own.
-void MarkUnreached(int w, int h, const std::vector<std::uint8_t>& hasWall, std::uint8_t* mask)
-{
-    for (int y = 0; y < h; ++y) {
-        if (hasWall[std::size_t(y)] == 0)
-            continue;
-        std::uint8_t* m = mask + std::size_t(y) * std::size_t(w);
-        for (int x = FirstMaskByte<true>(m, 0, w, 0xFF, In); x < w;
-             x = FirstMaskByte<true>(m, x + 1, w, 0xFF, In))
-            m[x] = CorePixel;
-    }
+    if (h > 0)
+        linkRow(h - 1);
 }
 
 } // namespace
@@ -260,17 +181,17 @@ void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, st
     const int w = image.Width();
     const int h = image.Height();
     if (gap <= 0) {
+        std::vector<BitWord> inBits(std::size_t(BitWords(w)));
         std::vector<BitWord> lineBits(std::size_t(BitWords(w)));
         for (int y = 0; y < h; ++y) {
             std::uint8_t* m = mask + std::size_t(y) * std::size_t(w);
-            ClassifyRow(image.ScanLine(y), w, area, line, m, lineBits.data());
+            ClassifyRow(image.ScanLine(y), w, area, line, m, inBits.data(), lineBits.data());
             for (int x = 0; x < w; ++x)
-                m[x] = std::uint8_t(m[x] * CorePixel);
+                m[x] = std::uint8_t(m[x] == In ? CorePixel : m[x]);
         }
         return;
     }
-    std::vector<std::uint8_t> hasWall;
-    const std::size_t under = MarkCores(image, area, line, gap, mask, hasWall);
-    if (LinkWallPixels(w, h, hasWall, under, mask) < under)
-        MarkUnreached(w, h, hasWall, mask);
+    WallLinks links(w, h, mask);
+    MarkCores(image, area, line, gap, mask, links);
+    links.Spread();
 }

@@ -30,6 +30,7 @@ inline constexpr std::uint8_t Linked = 4; // in, under the wall, linked towards 
 inline constexpr int LinkShift = 3;       // two bits: the link's direction
 inline constexpr std::uint8_t LinkBits = 3 << LinkShift;
 inline constexpr std::uint8_t Filled = 32; // the click fill reached it
+inline constexpr std::uint8_t Line = 64;   // not in, of the line colour
 // The whole byte of an area pixel without its Filled bit: a core, or linked one way.
 inline constexpr std::uint8_t AreaBits = In | Core | Linked | LinkBits;
 inline constexpr std::uint8_t CorePixel = In | Core;

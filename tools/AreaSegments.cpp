@@ -30,57 +30,55 @@ MaskRowBits::MaskRowBits(int width_)
       down(std::size_t(tools_detail::BitWords(width_)))
 {}
 
-// Sixteen columns a step: byte compares, each turned into sixteen bits.
+// Sixteen columns a step: byte compares, each turned into sixteen bits; a word of 64
+// columns inside a core is told by its bytes alone.
 void MaskRowBits::Read(const std::uint8_t* above, const std::uint8_t* row)
 {
-    std::fill(in.begin(), in.end(), 0);
-    std::fill(stop.begin(), stop.end(), 0);
-    std::fill(down.begin(), down.end(), 0);
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i areaBits = _mm_set1_epi8(char(AreaBits));
     const __m128i core = _mm_set1_epi8(Core);
+    const __m128i corePixels = _mm_set1_epi8(CorePixel);
     const __m128i inBit = _mm_set1_epi8(In);
     const auto link = [](LinkDirection d) { return _mm_set1_epi8(char(LinkedTo(d))); };
     const __m128i left = link(LinkDirection::Left), right = link(LinkDirection::Right);
     const __m128i up = link(LinkDirection::Up), downward = link(LinkDirection::Down);
-    const auto load = [&](const std::uint8_t* p) {
-        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), areaBits);
+    const auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
     const auto joins = [&](__m128i a, __m128i b, __m128i aToB, __m128i bToA) {
         const __m128i cores = _mm_cmpeq_epi8(_mm_and_si128(_mm_and_si128(a, b), core), core);
         return _mm_or_si128(cores, _mm_or_si128(_mm_cmpeq_epi8(a, aToB), _mm_cmpeq_epi8(b, bToA)));
     };
-    const auto put = [](std::vector<BitWord>& bits, int at, int mask16) {
-        bits[std::size_t(at >> 6)] |= BitWord(unsigned(mask16) & 0xFFFFu) << (at & 63);
-    };
-    const __m128i corePixels = _mm_set1_epi8(CorePixel);
-    const __m128i none = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16) {
-        const __m128i b = load(row + x);
-        const __m128i leftOfB = x == 0 ? _mm_slli_si128(b, 1) : load(row + x - 1);
-        const __m128i a = above != nullptr ? load(above + x) : corePixels;
-        // Most blocks lie inside a core or on a line.
-        const __m128i allCore = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(b, corePixels), _mm_cmpeq_epi8(leftOfB, corePixels)),
-            _mm_cmpeq_epi8(a, corePixels));
+    const auto bits16 = [](__m128i lanes) { return BitWord(unsigned(_mm_movemask_epi8(lanes))); };
+    for (; x + 64 <= width; x += 64) {
+        const std::size_t word = std::size_t(x >> 6);
+        __m128i allCore = _mm_cmpeq_epi8(load(row + x), corePixels);
+        for (int k = 16; k < 64; k += 16)
+            allCore = _mm_and_si128(allCore, _mm_cmpeq_epi8(load(row + x + k), corePixels));
+        for (int k = 0; k < 64 && above != nullptr; k += 16)
+            allCore = _mm_and_si128(allCore, _mm_cmpeq_epi8(load(above + x + k), corePixels));
         if (_mm_movemask_epi8(allCore) == 0xFFFF) {
-            put(in, x, 0xFFFF);
+            in[word] = ~BitWord(0);
+            stop[word] = x == 0 || !JoinsRight(row[x - 1], row[x]) ? 1 : 0;
+            down[word] = above != nullptr ? ~BitWord(0) : 0;
+            continue;
+        }
+        BitWord inWord = 0, stopWord = 0, downWord = 0;
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i b = load(row + x + k);
+            const __m128i leftOfB = x + k == 0 ? _mm_slli_si128(b, 1) : load(row + x + k - 1);
+            inWord |= bits16(_mm_cmpeq_epi8(_mm_and_si128(b, inBit), inBit)) << k;
+            stopWord |= (~bits16(joins(leftOfB, b, right, left)) & 0xFFFFu) << k;
             if (above != nullptr)
-                put(down, x, 0xFFFF);
-            continue;
+                downWord |= bits16(joins(load(above + x + k), b, downward, up)) << k;
         }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(b, none)) == 0xFFFF) {
-            put(stop, x, 0xFFFF);
-            continue;
-        }
-        const __m128i inLanes = _mm_cmpeq_epi8(_mm_and_si128(b, inBit), inBit);
-        put(in, x, _mm_movemask_epi8(inLanes));
-        put(stop, x, ~_mm_movemask_epi8(joins(leftOfB, b, right, left)));
-        if (above != nullptr)
-            put(down, x, _mm_movemask_epi8(joins(a, b, downward, up)));
+        in[word] = inWord;
+        stop[word] = stopWord;
+        down[word] = downWord;
     }
 #endif
+    for (std::size_t word = std::size_t(x >> 6); word < in.size(); ++word)
+        in[word] = stop[word] = down[word] = 0;
     for (; x < width; ++x) {
         if ((row[x] & In) != 0)
             SetBit(in, x);

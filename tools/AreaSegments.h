@@ -16,7 +16,8 @@ struct MaskRowBits
 {
     explicit MaskRowBits(int width);
 
-    // Reads row; above is the row before it, or nullptr for the first row.
+    // Reads row of a mask without Filled bits; above is the row before it, or nullptr
+    // for the first row.
     void Read(const std::uint8_t* above, const std::uint8_t* row);
 
     // The next segment at or after column from: [first, end); first == width when none.

@@ -3,6 +3,7 @@
 #include "AreaColors.h"
 #include "AreaMask.h"
 #include "AreaSegments.h"
+#include "MaskRows.h"
 #include "RowRuns.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ using namespace AreaMaskBits;
 using tools_detail::BitWord;
 using tools_detail::FindColor;
 using tools_detail::FirstClearBit;
+using tools_detail::FirstMaskByte;
 using tools_detail::FirstSetBit;
 using tools_detail::kRgbMask;
 using tools_detail::RunEnd;
@@ -108,6 +110,18 @@ void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk
         walk.Reserve(pixels[x]);
 }
 
+// Reserves the colours of the pixels of a row that are neither white nor of the line
+// colour (mask byte 0), so only those pixels are read.
+void ReserveOtherColors(const TColor32* pixels, const std::uint8_t* m, int w, AreaColorWalk& walk)
+{
+    for (int x = FirstMaskByte<true>(m, 0, w, 0xFF, 0); x < w;
+         x = FirstMaskByte<true>(m, x, w, 0xFF, 0)) {
+        const int end = FirstMaskByte<false>(m, x + 1, w, 0xFF, 0);
+        ReserveColors(pixels, x, end, walk);
+        x = end;
+    }
+}
+
 // The white runs of a row, each labelled like its pixels would be: by the first run
 // above it that it touches, else a new label; every other run above it touches joins
 // that label. walk, when given, reserves the colours between the runs.
@@ -177,12 +191,7 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
             const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
             bits.Read(y > 0 ? m - w : nullptr, m);
             LabelSegments(bits, m_aboveRuns, m_runs, unite);
-            int x = 0;
-            for (const FlatRun& run : m_runs) {
-                ReserveColors(row, x, run.start, walk);
-                x = run.end;
-            }
-            ReserveColors(row, x, w, walk);
+            ReserveOtherColors(row, m, w, walk);
         }
         pixels.resize(m_parent.size(), 0);
         for (const FlatRun& run : m_runs)

@@ -57,7 +57,8 @@ public:
 private:
     void Grow(std::size_t needed)
     {
-        const std::size_t capacity = std::max({needed, 2 * m_capacity, std::size_t(256)});
+        const std::size_t wanted = std::max({needed, 2 * m_capacity, std::size_t(256)});
+        const std::size_t capacity = ZeroedScratchRoom(wanted * sizeof(T)) / sizeof(T);
         ZeroedArray<T> data = AllocateZeroedScratch<T>(capacity);
         std::copy(begin(), end(), data.get());
         m_data = std::move(data);

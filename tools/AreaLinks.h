@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RowBits.h"
+#include "ScratchVector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The links of the area pixels under the wall (AreaMask.h); internal to the tools
+// library. Rows are handed over top to bottom once their cores are marked; then the
+// links spread breadth first. Every pixel under the wall enters the queue once, in
+// the order it is reached, so the queue is all the search holds.
+class WallLinks
+{
+public:
+    WallLinks(int width, int height, std::uint8_t* mask);
+
+    // Row y holds under pixels under the wall (In, neither core nor linked yet).
+    void SetUnder(int y, std::size_t under) { m_open[std::size_t(y)] = std::uint32_t(under); }
+
+    // The first layer of row y: its pixels under the wall (under, as bits) beside a
+    // core, left to right, each linked to the first core neighbour of left, right,
+    // above, below. The cores of rows y - 1 .. y + 1 as bits; nullptr outside the
+    // picture.
+    void LinkBesideCores(int y, const tools_detail::BitWord* under,
+                         const tools_detail::BitWord* coreAbove, const tools_detail::BitWord* core,
+                         const tools_detail::BitWord* coreBelow);
+
+    // Breadth first from the first layers into the rest under the wall: the first pixel
+    // of a layer to offer a neighbour (left, right, above, below) takes it, the
+    // neighbour links back. Pixels no core reaches then become cores of their own.
+    void Spread();
+
+private:
+    void MarkUnreached();
+
+    int m_width;
+    int m_height;
+    std::uint8_t* m_mask;
+    std::vector<std::uint32_t> m_open; // by row: pixels under the wall not linked yet
+    ScratchVector<std::uint32_t> m_queue;
+};
