@@ -41,7 +41,8 @@ WallLinks::WallLinks(int width, int height, std::uint8_t* mask)
 
 // A word at a time: the core bits beside each pixel come from shifted words.
 void WallLinks::LinkBesideCores(int y, const BitWord* under, const BitWord* coreAbove,
-                                const BitWord* core, const BitWord* coreBelow)
+                                const BitWord* core, const BitWord* coreBelow,
+                                ScratchVector<std::uint32_t>& layer)
 {
     if (m_open[std::size_t(y)] == 0)
         return;
@@ -66,38 +67,42 @@ void WallLinks::LinkBesideCores(int y, const BitWord* under, const BitWord* core
                                                           : LinkDirection::Down;
             const std::size_t p = rowStart + std::size_t(i) * 64 + std::size_t(bit);
             m_mask[p] = LinkedTo(to);
-            m_queue.push_back(std::uint32_t(p));
+            layer.push_back(std::uint32_t(p));
             ++linked;
         }
     }
     m_open[std::size_t(y)] -= linked;
 }
 
-void WallLinks::Spread()
+void WallLinks::Spread(std::vector<ScratchVector<std::uint32_t>>& firstLayer)
 {
+    ScratchVector<std::uint32_t> queue = std::move(firstLayer.front());
+    for (std::size_t b = 1; b < firstLayer.size(); ++b)
+        for (const std::uint32_t p : firstLayer[b])
+            queue.push_back(p);
     const auto sw = std::size_t(m_width);
     const std::size_t n = sw * std::size_t(m_height);
     const RowsOf rowsOf{std::uint32_t(m_width)};
     const auto offer = [&](std::size_t q, std::uint32_t row, LinkDirection back) {
         if (m_mask[q] == In) {
             m_mask[q] = LinkedTo(back);
-            m_queue.push_back(std::uint32_t(q));
+            queue.push_back(std::uint32_t(q));
             --m_open[row];
         }
     };
     // The queue grows while it is read: index, not iterators.
     constexpr std::size_t kAhead = 16;
-    for (std::size_t head = 0; head < m_queue.size(); ++head) {
-        if (head + kAhead < m_queue.size()) {
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (head + kAhead < queue.size()) {
             // The layers sweep the whole picture: fetch the rows of a pixel to come.
-            const std::size_t ahead = m_queue[head + kAhead];
+            const std::size_t ahead = queue[head + kAhead];
             __builtin_prefetch(m_mask + ahead);
             if (ahead >= sw)
                 __builtin_prefetch(m_mask + ahead - sw);
             if (ahead + sw < n)
                 __builtin_prefetch(m_mask + ahead + sw);
         }
-        const std::uint32_t p = m_queue[head];
+        const std::uint32_t p = queue[head];
         const std::uint32_t y = rowsOf.Row(p);
         const std::uint32_t x = p - y * rowsOf.width();
         if (x > 0)
@@ -109,7 +114,7 @@ void WallLinks::Spread()
         if (y + 1 < std::uint32_t(m_height))
             offer(p + sw, y + 1, LinkDirection::Up);
     }
-    m_queue = {};
+    queue = {};
     MarkUnreached();
 }
 

@@ -1,103 +1,25 @@
 #include "AreaMask.h"
 
 #include "AreaLinks.h"
+#include "AreaMaskRows.h"
+#include "RowBands.h"
 #include "RowBits.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 using namespace AreaMaskBits;
+using tools_detail::BandCount;
+using tools_detail::BandStart;
 using tools_detail::BitWord;
 using tools_detail::BitWords;
-using tools_detail::FirstClearBit;
-using tools_detail::FirstSetBit;
-using tools_detail::SetBits;
-
-// in[x] = In where row[x] has the colour area, else Line where it has the colour line,
-// else 0; the same as bits in inBits and lineBits (zeroed before). Sixteen pixels a
-// step: four compares of four lanes packed down to sixteen bytes.
-void ClassifyRow(const TColor32* row, int w, TColor32 area, TColor32 line, std::uint8_t* in,
-                 BitWord* inBits, BitWord* lineBits)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i areaLanes = _mm_set1_epi32(int(area & 0x00FFFFFFu));
-    const __m128i lineLanes = _mm_set1_epi32(int(line & 0x00FFFFFFu));
-    for (; x + 16 <= w; x += 16) {
-        __m128i p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4 * k)),
-                                 rgb);
-        const auto equal = [&](__m128i c) {
-            return _mm_packs_epi16(
-                _mm_packs_epi32(_mm_cmpeq_epi32(p[0], c), _mm_cmpeq_epi32(p[1], c)),
-                _mm_packs_epi32(_mm_cmpeq_epi32(p[2], c), _mm_cmpeq_epi32(p[3], c)));
-        };
-        const __m128i isArea = equal(areaLanes);
-        const __m128i isLine = equal(lineLanes);
-        const __m128i bytes =
-            _mm_or_si128(_mm_and_si128(isArea, _mm_set1_epi8(In)),
-                         _mm_andnot_si128(isArea, _mm_and_si128(isLine, _mm_set1_epi8(Line))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(in + x), bytes);
-        inBits[x >> 6] |= BitWord(unsigned(_mm_movemask_epi8(isArea))) << (x & 63);
-        lineBits[x >> 6] |= BitWord(unsigned(_mm_movemask_epi8(isLine))) << (x & 63);
-    }
-#endif
-    for (; x < w; ++x) {
-        const bool isLine = SameColor(row[x], line);
-        const bool isArea = SameColor(row[x], area);
-        in[x] = isArea ? In : isLine ? Line : 0;
-        inBits[x >> 6] |= BitWord(isArea) << (x & 63);
-        lineBits[x >> 6] |= BitWord(isLine) << (x & 63);
-    }
-}
-
-// covered[x] set where line[x - before .. x + after] has a set bit, run by run.
-void DilateSideways(const BitWord* line, int w, int before, int after, BitWord* covered)
-{
-    for (int x = FirstSetBit(line, 0, w); x < w; x = FirstSetBit(line, x, w)) {
-        const int end = FirstClearBit(line, x + 1, w);
-        SetBits(covered, std::max(0, x - after), std::min(w, end + before));
-        x = end;
-    }
-}
-
-// Eight bits as eight bytes of 0 or 1, the first bit in the first byte.
-constexpr std::array<std::uint64_t, 256> kBitBytes = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int k = 0; k < 8; ++k)
-            table[std::size_t(bits)] |= std::uint64_t(bits >> k & 1) << (8 * k);
-    return table;
-}();
-
-// Sets the Core bit of the mask bytes whose bit is set in core.
-void MarkCoreBytes(std::uint8_t* m, int w, const BitWord* core)
-{
-    int x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 8 <= w; x += 8) {
-            const std::uint64_t cores = kBitBytes[core[x >> 6] >> (x & 63) & 0xFF];
-            if (cores == 0)
-                continue;
-            std::uint64_t bytes;
-            std::memcpy(&bytes, m + x, sizeof bytes);
-            bytes |= cores * Core;
-            std::memcpy(m + x, &bytes, sizeof bytes);
-        }
-    }
-    for (; x < w; ++x)
-        m[x] = std::uint8_t(m[x] | ((core[x >> 6] >> (x & 63) & 1) != 0 ? Core : 0));
-}
+using tools_detail::ClassifyRow;
+using tools_detail::DilateSideways;
+using tools_detail::RunBands;
+using tools_detail::WriteMaskRow;
 
 // Bit rows for the last few rows, row y at y % count.
 class BitRing
@@ -117,12 +39,27 @@ private:
     std::vector<BitWord> m_bits;
 };
 
-// The in and line bytes of every row, the cores, and the links' first layer. The wall
-// of row y is the line, dilated sideways, of rows y - before .. y + after: row after
-// row, the line of row y joins a ring of the last gap + 1 rows, which then is the wall
-// of row y - after. A row's first layer follows once the row below it is marked.
-void MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask,
-               WallLinks& links)
+// Whether a row has pixels of neither colour.
+bool HasOthers(const BitWord* in, const BitWord* line, int w)
+{
+    BitWord others = 0;
+    const int words = BitWords(w);
+    for (int i = 0; i + 1 < words; ++i)
+        others |= ~(in[i] | line[i]);
+    const int tail = w - (words - 1) * 64;
+    const BitWord tailBits = tail == 64 ? ~BitWord(0) : (BitWord(1) << tail) - 1;
+    return (others | (~(in[words - 1] | line[words - 1]) & tailBits)) != 0;
+}
+
+// The in and line bytes of rows [first, end), their cores, and the links' first layer.
+// The wall of row y is the line, dilated sideways, of rows y - before .. y + after: row
+// after row, the line of row y joins a ring of the last gap + 1 rows, which then is the
+// wall of row y - after. A row's first layer follows once the row below it is marked,
+// so the bits of one row beyond the band on either side are found too (their bytes
+// belong to the band beside and are not written).
+void MarkBandCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, int first,
+                   int end, std::uint8_t* mask, std::vector<std::uint8_t>* otherRows,
+                   WallLinks& links, ScratchVector<std::uint32_t>& layer)
 {
     const int w = image.Width();
     const int h = image.Height();
@@ -130,27 +67,26 @@ void MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, st
     const int after = gap - before;
     const auto words = std::size_t(BitWords(w));
     const int window = gap + 1;
+    const int coresFrom = std::max(0, first - 1);
+    const int coresTo = std::min(h, end + 1);
     BitRing covered(window, words);
     BitRing in(window, words);
+    BitRing lines(window, words);
     BitRing core(3, words);
     BitRing under(3, words);
-    std::vector<BitWord> lineBits(words);
     std::vector<BitWord> wall(words);
     const auto linkRow = [&](int y) {
         links.LinkBesideCores(y, under.Row(y), y > 0 ? core.Row(y - 1) : nullptr, core.Row(y),
-                              y + 1 < h ? core.Row(y + 1) : nullptr);
+                              y + 1 < h ? core.Row(y + 1) : nullptr, layer);
     };
-    for (int y = 0; y < h + after; ++y) {
+    for (int y = std::max(0, coresFrom - before); y < coresTo + after; ++y) {
         covered.Clear(y);
         if (y < h) {
-            in.Clear(y);
-            std::fill(lineBits.begin(), lineBits.end(), 0);
-            ClassifyRow(image.ScanLine(y), w, area, line, mask + std::size_t(y) * std::size_t(w),
-                        in.Row(y), lineBits.data());
-            DilateSideways(lineBits.data(), w, before, after, covered.Row(y));
+            ClassifyRow(image.ScanLine(y), w, area, line, in.Row(y), lines.Row(y));
+            DilateSideways(lines.Row(y), w, before, after, covered.Row(y));
         }
         const int r = y - after;
-        if (r < 0)
+        if (r < coresFrom)
             continue;
         std::fill(wall.begin(), wall.end(), 0);
         for (int k = 0; k < window; ++k)
@@ -165,33 +101,48 @@ void MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, st
             underRow[i] = inRow[i] & wall[i];
             count += std::size_t(std::popcount(underRow[i]));
         }
-        MarkCoreBytes(mask + std::size_t(r) * std::size_t(w), w, coreRow);
-        links.SetUnder(r, count);
-        if (r > 0)
+        if (r >= first && r < end) {
+            WriteMaskRow(mask + std::size_t(r) * std::size_t(w), w, inRow, coreRow, lines.Row(r));
+            links.SetUnder(r, count);
+            if (otherRows != nullptr)
+                (*otherRows)[std::size_t(r)] = HasOthers(inRow, lines.Row(r), w);
+        }
+        if (r - 1 >= first && r - 1 < end)
             linkRow(r - 1);
     }
-    if (h > 0)
+    if (end == h && end > first)
         linkRow(h - 1);
 }
 
 } // namespace
 
-void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask)
+void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask,
+               std::vector<std::uint8_t>* otherRows, int bands)
 {
     const int w = image.Width();
     const int h = image.Height();
+    if (otherRows != nullptr)
+        otherRows->assign(std::size_t(h), 0);
+    if (w == 0 || h == 0)
+        return;
     if (gap <= 0) {
         std::vector<BitWord> inBits(std::size_t(BitWords(w)));
         std::vector<BitWord> lineBits(std::size_t(BitWords(w)));
         for (int y = 0; y < h; ++y) {
-            std::uint8_t* m = mask + std::size_t(y) * std::size_t(w);
-            ClassifyRow(image.ScanLine(y), w, area, line, m, inBits.data(), lineBits.data());
-            for (int x = 0; x < w; ++x)
-                m[x] = std::uint8_t(m[x] == In ? CorePixel : m[x]);
+            ClassifyRow(image.ScanLine(y), w, area, line, inBits.data(), lineBits.data());
+            WriteMaskRow(mask + std::size_t(y) * std::size_t(w), w, inBits.data(), inBits.data(),
+                         lineBits.data());
+            if (otherRows != nullptr)
+                (*otherRows)[std::size_t(y)] = HasOthers(inBits.data(), lineBits.data(), w);
         }
         return;
     }
     WallLinks links(w, h, mask);
-    MarkCores(image, area, line, gap, mask, links);
-    links.Spread();
+    const int count = std::clamp(bands > 0 ? bands : BandCount(w, h), 1, h);
+    std::vector<ScratchVector<std::uint32_t>> layers(static_cast<std::size_t>(count));
+    RunBands(count, [&](int b) {
+        MarkBandCores(image, area, line, gap, BandStart(h, count, b), BandStart(h, count, b + 1),
+                      mask, otherRows, links, layers[std::size_t(b)]);
+    });
+    links.Spread(layers);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The one byte per pixel the two fills work in. For a gap width G > 0 the pixels
 // of the area colour are parted into areas as if every gap in the line colour up
@@ -54,8 +55,11 @@ inline std::size_t AreaMaskBytes(const TBitmap32& image)
 
 // Marks the pixels of colour area and parts them into areas as gaps up to gap pixels
 // wide in the colour line bound them (see above). mask holds one byte per pixel, row
-// after row, and is overwritten.
-void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask);
+// after row, and is overwritten. otherRows, when given, tells for every row whether it
+// holds pixels of neither colour. The work is shared out in bands of rows (0: one per
+// core); the mask never depends on their number.
+void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask,
+               std::vector<std::uint8_t>* otherRows = nullptr, int bands = 0);
 
 // Whether the mask bytes a and b, a left of b, are neighbours in one area; false
 // when either is not in. The Filled bit does not count.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlatLabels.h"
 #include "ScratchVector.h"
 #include "core/Bitmap32.h"
 #include "core/ZeroedMemory.h"
@@ -9,15 +10,6 @@
 #include <vector>
 
 class AreaColorWalk;
-
-// A run of white pixels [start, end) of a row and its label: without a gap a whole run,
-// with one a segment of the mask (AreaSegments.h).
-struct FlatRun
-{
-    int start;
-    int end;
-    std::uint32_t label;
-};
 
 // "Alle Flächen färben": every white area (alpha does not count) takes a colour of its
 // own (AreaColors.h), areas smaller than minArea pixels take the line colour; areas
@@ -31,12 +23,14 @@ bool HasWhiteArea(const TBitmap32& image);
 
 // The areas and their colours, found on the whole picture before any pixel is written;
 // then written row range by row range, the ranges in order from row 0. The areas are
-// labelled row by row (union-find over the labels a row starts); writing labels each
-// row again the same way, so no label is kept per pixel.
+// labelled row by row (union-find, FlatLabels.h), with a gap in bands of rows on all
+// cores; writing takes each row's labelled runs where they were kept, else labels the
+// row again the same way, so no label is kept per pixel. The colours never depend on
+// the number of bands (bands 0: one per core).
 class FlatFillPlan
 {
 public:
-    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea);
+    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands = 0);
     ~FlatFillPlan();
 
     // The white areas found, coloured and given the line colour alike.
@@ -47,10 +41,18 @@ public:
     std::size_t WriteRows(TBitmap32& image, int yBegin, int yEnd);
 
 private:
+    void LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
+                        ScratchVector<std::uint32_t>& pixels);
+    void LabelMaskBands(const TBitmap32& image, TColor32 line, int bands, AreaColorWalk& walk,
+                        ScratchVector<std::uint32_t>& pixels);
     void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
                       ScratchVector<std::uint32_t>& pixels);
-
     void KeepRuns(int y);
+
+    bool AllKept(int yBegin, int yEnd) const;
+    std::size_t WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const;
+    std::size_t WriteRow(TBitmap32& image, int y, MaskRowBits& bits);
+    const SegmentBand& BandOf(int y) const;
 
     int m_gap;
     // Without a gap, the white runs of every row with their labels, while they fit.
@@ -59,12 +61,14 @@ private:
     std::vector<std::uint32_t> m_keptStart; // by row, and one past the last
     ZeroedArray<FlatRun> m_kept;
     std::size_t m_keptCount = 0;
-    ZeroedArray<std::uint8_t> m_mask; // with a gap only
+    // With a gap, the mask and the bands it was labelled in.
+    ZeroedArray<std::uint8_t> m_mask;
+    std::vector<SegmentBand> m_bands;
     ScratchVector<std::uint32_t> m_parent;
     ScratchVector<TColor32> m_colour; // by label
     std::size_t m_areas = 0;
-    // Where labelling stands: the labelled runs of the row above the next one, white
-    // runs without a gap, segments of the mask with one.
+    // Where labelling stands while writing: the labelled runs of the row above the next
+    // one (with a gap, with the labels of its band) and the last label handed out.
     std::vector<FlatRun> m_aboveRuns;
     std::vector<FlatRun> m_runs;
     std::uint32_t m_nextLabel = 0;
