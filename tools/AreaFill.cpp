@@ -2,6 +2,8 @@
 
 #include "AreaMask.h"
 #include "AreaSegments.h"
+#include "MaskRows.h"
+#include "RowBands.h"
 #include "RowRuns.h"
 
 #include <algorithm>
@@ -11,8 +13,11 @@ namespace {
 
 using namespace AreaMaskBits;
 
+using tools_detail::BandCount;
 using tools_detail::FindColor;
+using tools_detail::FirstMaskByte;
 using tools_detail::kRgbMask;
+using tools_detail::RunBands;
 using tools_detail::RunEnd;
 
 // A run to fill, and the run in the row dy above or below it that found it.
@@ -219,23 +224,40 @@ std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, TColor32 fill) con
     return written;
 }
 
-std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const
+// With a gap: the runs of Filled pixels.
+std::size_t AreaFillPlan::WriteGappedRow(TColor32* row, int y, TColor32 fill) const
 {
+    const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
+    const int end = m_end[std::size_t(y)];
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd; ++y) {
-        TColor32* row = image.ScanLine(y);
-        if (!m_gapped) {
-            written += WritePlainRow(row, y, fill);
-            continue;
-        }
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
-        unsigned count = 0;
-        for (int x = m_first[std::size_t(y)]; x < m_end[std::size_t(y)]; ++x) {
-            const bool filled = (m[x] & Filled) != 0;
-            row[x] = filled ? fill : row[x];
-            count += unsigned(filled);
-        }
-        written += count;
+    for (int x = FirstMaskByte<true>(m, m_first[std::size_t(y)], end, Filled, Filled); x < end;
+         x = FirstMaskByte<true>(m, x, end, Filled, Filled)) {
+        const int runEnd = FirstMaskByte<false>(m, x + 1, end, Filled, Filled);
+        std::fill(row + x, row + runEnd, fill);
+        written += std::size_t(runEnd - x);
+        x = runEnd;
     }
     return written;
+}
+
+// Every row is written on its own, so a long range is written on all cores, 64 rows a
+// part.
+std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const
+{
+    const int parts =
+        BandCount(m_width, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
+    std::vector<std::size_t> written(std::size_t(parts), 0);
+    RunBands(parts, [&](int part) {
+        const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
+        const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
+        for (int y = first; y < end; ++y) {
+            TColor32* row = image.ScanLine(y);
+            written[std::size_t(part)] +=
+                m_gapped ? WriteGappedRow(row, y, fill) : WritePlainRow(row, y, fill);
+        }
+    });
+    std::size_t total = 0;
+    for (const std::size_t count : written)
+        total += count;
+    return total;
 }

@@ -47,6 +47,7 @@ private:
     void Take(int y, int left, int right);
     void SortTakenRuns(int height);
     std::size_t WritePlainRow(TColor32* row, int y, TColor32 fill) const;
+    std::size_t WriteGappedRow(TColor32* row, int y, TColor32 fill) const;
 
     int m_width;
     bool m_gapped = false;

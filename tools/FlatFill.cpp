@@ -177,11 +177,11 @@ bool FlatFillPlan::AllKept(int yBegin, int yEnd) const
     return true;
 }
 
-// Kept rows need no labelling, so a long range is written on all cores.
+// Kept rows need no labelling, so a long range is written on all cores, 64 rows a part.
 std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const
 {
     const int w = image.Width();
-    const int parts = std::clamp((yEnd - yBegin) / 64, 1, BandCount(w, image.Height()));
+    const int parts = BandCount(w, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
     std::vector<std::size_t> written(std::size_t(parts), 0);
     RunBands(parts, [&](int part) {
         std::vector<FlatRun> runs;

@@ -45,15 +45,19 @@ void ForJoinedColumns(const BitWord* down, int from, int to, const Joined& joine
     }
 }
 
-// Row y's segments into the mask bytes of row y - 1: a count, then the runs.
-bool KeepInMask(const std::vector<FlatRun>& runs, std::uint8_t* mask, int width, int y)
+// Row y's segments after those kept before, in the band's mask bytes of rows first ..
+// y - 1, which labelling no longer needs.
+bool KeepInMask(SegmentBand& band, const std::vector<FlatRun>& runs, std::uint8_t* mask, int width,
+                int y)
 {
-    const auto count = std::uint32_t(runs.size());
-    if (sizeof count + count * sizeof(FlatRun) > std::size_t(width))
+    if (band.keptAt.empty())
+        band.keptAt.push_back(0);
+    const std::size_t from = band.keptAt.back();
+    const std::size_t bytes = runs.size() * sizeof(FlatRun);
+    if (from + bytes > std::size_t(y - band.first) * std::size_t(width))
         return false;
-    std::uint8_t* room = mask + std::size_t(y - 1) * std::size_t(width);
-    std::memcpy(room, &count, sizeof count);
-    std::memcpy(room + sizeof count, runs.data(), count * sizeof(FlatRun));
+    std::memcpy(mask + std::size_t(band.first) * std::size_t(width) + from, runs.data(), bytes);
+    band.keptAt.push_back(from + bytes);
     return true;
 }
 
@@ -115,6 +119,7 @@ void LabelBand(SegmentBand& band, std::uint8_t* mask, int width)
     band.parent.assign(1, 0);
     band.pixels.assign(1, 0);
     band.keptEnd = band.first;
+    band.keptAt.clear();
     LabelUnion unite(band.parent);
     MaskRowBits bits(width);
     std::vector<FlatRun> above;
@@ -132,7 +137,7 @@ void LabelBand(SegmentBand& band, std::uint8_t* mask, int width)
         if (band.keptEnd == y) {
             if (y == band.first)
                 band.firstRow = runs;
-            if (y == band.first || KeepInMask(runs, mask, width, y))
+            if (y == band.first || KeepInMask(band, runs, mask, width, y))
                 band.keptEnd = y + 1;
             else
                 band.resumeLabel = labelsBefore;
@@ -177,9 +182,9 @@ void LoadSegments(const SegmentBand& band, const std::uint8_t* mask, int width, 
         runs = band.firstRow;
         return;
     }
-    const std::uint8_t* room = mask + std::size_t(y - 1) * std::size_t(width);
-    std::uint32_t count;
-    std::memcpy(&count, room, sizeof count);
-    runs.resize(count);
-    std::memcpy(runs.data(), room + sizeof count, count * sizeof(FlatRun));
+    const auto i = std::size_t(y - band.first - 1);
+    const std::size_t from = band.keptAt[i];
+    runs.resize((band.keptAt[i + 1] - from) / sizeof(FlatRun));
+    std::memcpy(runs.data(), mask + std::size_t(band.first) * std::size_t(width) + from,
+                runs.size() * sizeof(FlatRun));
 }

@@ -89,8 +89,8 @@ void LabelSegments(const MaskRowBits& bits, const std::vector<FlatRun>& above,
 
 // With a gap, a band of rows [first, end) is labelled on its own, from its own label 1
 // (a band's first row sees no row above). Its segments are kept for writing: the first
-// row's here, row y's in the mask bytes of row y - 1, which labelling no longer needs,
-// while they fit there and every row before them is kept too.
+// row's here, the others one after the other in the mask bytes of the band's rows that
+// labelling no longer needs (all but the last two), while they fit there.
 struct SegmentBand
 {
     int first = 0;
@@ -100,9 +100,11 @@ struct SegmentBand
     std::vector<FlatRun> firstRow;
     std::vector<FlatRun> lastRow;
     std::vector<tools_detail::BitWord> seam; // the first row's joins with the row above
-    int keptEnd = 0;                         // rows [first, keptEnd) are kept
-    std::uint32_t resumeLabel = 0;           // the band's labels before row keptEnd
-    std::uint32_t offset = 0;                // the band's label l is offset + l overall
+    // Where row first + 1 + i's segments begin in the band's mask bytes, and end.
+    std::vector<std::size_t> keptAt;
+    int keptEnd = 0;               // rows [first, keptEnd) are kept
+    std::uint32_t resumeLabel = 0; // the band's labels before row keptEnd
+    std::uint32_t offset = 0;      // the band's label l is offset + l overall
 };
 
 void LabelBand(SegmentBand& band, std::uint8_t* mask, int width);

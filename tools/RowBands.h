@@ -1,30 +1,29 @@
 #pragma once
 
-// Work on bands of rows, one core each; internal to the tools library. The fills cut
-// a large picture into as many bands as there are cores (at most kMostBands); each
-// band is worked on by its own thread and the results meet at the seams. The result
-// never depends on the number of bands.
+// Work on bands of rows, on all cores; internal to the tools library. The fills cut a
+// large picture into bands (as many as there are cores, at most kMostBands, or more
+// and smaller ones where work is only written out); the result never depends on
+// their number.
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <thread>
-#include <vector>
+#include <functional>
 
 namespace tools_detail {
 
 inline constexpr int kMostBands = 4;
 
-// Bands worth a thread each: one per core, none below a quarter million pixels or 64
-// rows a band, where starting a thread costs more than it saves.
+// The cores there are to work on, at most kMostBands.
+int WorkingCores();
+
+// Bands worth a core each: none below a quarter million pixels or 64 rows a band,
+// where handing work over costs more than it saves.
 inline int BandCount(int width, int height)
 {
-    const auto cores =
-        int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kMostBands)));
     const std::int64_t pixels = std::int64_t(width) * height;
     if (pixels < (std::int64_t(1) << 18))
         return 1;
-    return std::clamp(height / 64, 1, cores);
+    return std::clamp(height / 64, 1, WorkingCores());
 }
 
 // The first row of band b of count bands over height rows; b == count gives height.
@@ -33,33 +32,10 @@ inline int BandStart(int height, int count, int b)
     return int(std::int64_t(height) * b / count);
 }
 
-// Runs work(b) for b in [0, count): 0 on the calling thread, the others on threads of
-// their own. Returns when all have ended; the first exception any threw is rethrown.
-template <class Work>
-void RunBands(int count, const Work& work)
-{
-    std::vector<std::exception_ptr> failures(std::size_t(std::max(count, 1)));
-    std::vector<std::thread> helpers;
-    const auto guarded = [&](int b) {
-        try {
-            work(b);
-        } catch (...) {
-            failures[std::size_t(b)] = std::current_exception();
-        }
-    };
-    try {
-        for (int b = 1; b < count; ++b)
-            helpers.emplace_back(guarded, b);
-    } catch (...) {
-        failures[0] = std::current_exception(); // no thread: the rest is not done
-    }
-    if (!failures[0])
-        guarded(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
+// Runs work(b) once for each b in [0, count) and returns when all are done. The calling
+// thread takes bands in order as do helper threads; a helper that is slow to start
+// (the other cores busy) finds the bands taken and does nothing, so the call never
+// waits for a core it cannot have. The first exception a band threw is rethrown.
+void RunBands(int count, const std::function<void(int)>& work);
 
 } // namespace tools_detail
