@@ -124,13 +124,21 @@ std::uint8_t MaskByte(BitWord in, BitWord core, BitWord line, int bit)
 void ClassifyRow(const TColor32* row, int width, TColor32 area, TColor32 line, BitWord* inBits,
                  BitWord* lineBits)
 {
-    int x = 0;
 #if defined(AREA_MASK_AVX2)
-    if (HasAvx2())
-        x = ClassifyAvx2(row, width, area, line, inBits, lineBits);
-    else
-        x = ClassifySse2(row, width, area, line, inBits, lineBits);
-#elif defined(__SSE2__)
+    if (HasAvx2()) {
+        const int x = ClassifyAvx2(row, width, area, line, inBits, lineBits);
+        ClassifyWords(row, x, width, area, line, inBits, lineBits);
+        return;
+    }
+#endif
+    ClassifyRowBase(row, width, area, line, inBits, lineBits);
+}
+
+void ClassifyRowBase(const TColor32* row, int width, TColor32 area, TColor32 line, BitWord* inBits,
+                     BitWord* lineBits)
+{
+    int x = 0;
+#if defined(__SSE2__)
     x = ClassifySse2(row, width, area, line, inBits, lineBits);
 #endif
     ClassifyWords(row, x, width, area, line, inBits, lineBits);

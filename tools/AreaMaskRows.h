@@ -16,6 +16,10 @@ namespace tools_detail {
 void ClassifyRow(const TColor32* row, int width, TColor32 area, TColor32 line, BitWord* inBits,
                  BitWord* lineBits);
 
+// The same without AVX2, whatever the machine has.
+void ClassifyRowBase(const TColor32* row, int width, TColor32 area, TColor32 line, BitWord* inBits,
+                     BitWord* lineBits);
+
 // covered[x] set where line[x - before .. x + after] has a set bit, run by run.
 void DilateSideways(const BitWord* line, int width, int before, int after, BitWord* covered);
 
