@@ -21,6 +21,7 @@ ZeroedArray<std::byte> AllocateFromHeap(std::size_t bytes)
 
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 constexpr std::size_t kMappedFromBytes = std::size_t(4) << 20;
+constexpr std::size_t kScratchMappedFromBytes = std::size_t(64) << 10;
 
 std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step)
 {
@@ -70,6 +71,24 @@ ZeroedArray<std::byte> AllocateZeroedBytes(std::size_t bytes)
         return AllocateMapped(bytes);
 #endif
     return AllocateFromHeap(bytes);
+}
+
+ZeroedArray<std::byte> AllocateZeroedScratchBytes(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kScratchMappedFromBytes)
+        return AllocateMapped(bytes);
+#endif
+    return AllocateFromHeap(bytes);
+}
+
+std::size_t ZeroedScratchRoom(std::size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kScratchMappedFromBytes && bytes <= std::size_t(-1) / 2)
+        return RoundUp(bytes, kHugePageBytes);
+#endif
+    return bytes;
 }
 
 void ZeroedMemoryRelease::operator()(void* block) const noexcept

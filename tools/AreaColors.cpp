@@ -54,13 +54,14 @@ TColor32 FromHsl(double hue, Ring ring)
 } // namespace
 
 AreaColorWalk::AreaColorWalk()
-    : m_exact(AllocateZeroed<std::uint64_t>((std::size_t(1) << 24) / 64)),
+    : m_exact(AllocateZeroedScratch<std::uint64_t>((std::size_t(1) << 24) / 64)),
       m_coarse(std::size_t(1) << 12, 0), m_fine(std::size_t(1) << 15, 0)
 {}
 
-void AreaColorWalk::Reserve(TColor32 colour)
+void AreaColorWalk::ReserveNew(TColor32 colour)
 {
     const std::uint32_t rgb = colour & kRgb;
+    m_lastReserved = rgb;
     std::uint64_t& word = m_exact[rgb >> 6];
     const std::uint64_t bit = std::uint64_t(1) << (rgb & 63);
     if ((word & bit) != 0)

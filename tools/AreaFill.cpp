@@ -1,6 +1,9 @@
 #include "AreaFill.h"
 
 #include "AreaMask.h"
+#include "AreaSegments.h"
+#include "MaskRows.h"
+#include "RowBands.h"
 #include "RowRuns.h"
 
 #include <algorithm>
@@ -10,8 +13,11 @@ namespace {
 
 using namespace AreaMaskBits;
 
+using tools_detail::BandCount;
 using tools_detail::FindColor;
+using tools_detail::FirstMaskByte;
 using tools_detail::kRgbMask;
+using tools_detail::RunBands;
 using tools_detail::RunEnd;
 
 // A run to fill, and the run in the row dy above or below it that found it.
@@ -40,14 +46,62 @@ AreaFillRefusal CheckAreaFill(const TBitmap32& image, int x, int y, TColor32 fil
 }
 
 AreaFillPlan::AreaFillPlan(const TBitmap32& image, int x, int y, TColor32 line, int gap)
-    : m_width(image.Width()), m_mask(AllocateZeroed<std::uint8_t>(AreaMaskBytes(image))),
-      m_first(std::size_t(image.Height()), image.Width()), m_end(std::size_t(image.Height()), 0)
+    : m_width(image.Width()), m_first(std::size_t(image.Height()), image.Width()),
+      m_end(std::size_t(image.Height()), 0)
 {
     m_gapped = gap > 0;
-    if (m_gapped)
+    if (m_gapped) {
+        m_mask = AllocateZeroed<std::uint8_t>(AreaMaskBytes(image));
         FloodAreas(image, x, y, line, gap);
-    else
-        FloodPlain(image, x, y);
+        return;
+    }
+    m_takenStart = AllocateZeroedScratch<std::uint64_t>(image.PixelCount() / 64 + 1);
+    m_keeping = true;
+    FloodPlain(image, x, y);
+    SortTakenRuns(image.Height());
+}
+
+AreaFillPlan::~AreaFillPlan() = default;
+
+// A run taken without a gap: its first pixel is marked, and the run kept while the
+// runs fit in half a byte per pixel.
+void AreaFillPlan::Take(int y, int left, int right)
+{
+    const std::size_t p = std::size_t(y) * std::size_t(m_width) + std::size_t(left);
+    m_takenStart[p / 64] |= std::uint64_t(1) << (p % 64);
+    m_count += std::size_t(right - left);
+    m_first[std::size_t(y)] = std::min(m_first[std::size_t(y)], left);
+    m_end[std::size_t(y)] = std::max(m_end[std::size_t(y)], right);
+    if (!m_keeping)
+        return;
+    const std::size_t room = m_first.size() * std::size_t(m_width) / 2;
+    if ((m_runs.size() + 1) * (2 * sizeof(Run) + sizeof(int)) > room) {
+        m_keeping = false;
+        m_runs = {};
+        m_runRows = {};
+        return;
+    }
+    m_runs.push_back({left, right});
+    m_runRows.push_back(y);
+}
+
+// The kept runs in the order of their rows (a counting sort).
+void AreaFillPlan::SortTakenRuns(int height)
+{
+    if (!m_keeping)
+        return;
+    m_rowStart.assign(std::size_t(height) + 1, 0);
+    for (const int y : m_runRows)
+        ++m_rowStart[std::size_t(y) + 1];
+    for (std::size_t y = 0; y < std::size_t(height); ++y)
+        m_rowStart[y + 1] += m_rowStart[y];
+    std::vector<std::uint32_t> next(m_rowStart.begin(), m_rowStart.end() - 1);
+    ScratchVector<Run> sorted;
+    sorted.resize(m_runs.size());
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        sorted[next[std::size_t(m_runRows[i])]++] = m_runs[i];
+    m_runs = std::move(sorted);
+    m_runRows = {};
 }
 
 // Span by span with an explicit stack. A span is a whole run of the colour in its row,
@@ -61,6 +115,10 @@ void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
     m_target = image.ScanLine(y)[x];
     const TColor32 target = m_target;
     const TColor32* row = image.ScanLine(y);
+    const auto taken = [&](int ty, int tx) {
+        const std::size_t p = std::size_t(ty) * std::size_t(w) + std::size_t(tx);
+        return (m_takenStart[p / 64] >> (p % 64) & 1) != 0;
+    };
     int left = x;
     while (left > 0 && SameColor(row[left - 1], target))
         --left;
@@ -68,16 +126,11 @@ void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
     while (!stack.empty()) {
         const Span s = stack.back();
         stack.pop_back();
-        std::uint8_t* m = m_mask.get() + std::size_t(s.y) * std::size_t(w);
-        if (m[s.left] != 0)
+        if (taken(s.y, s.left))
             continue;
-        m[s.left] = Filled;
-        m_count += std::size_t(s.right - s.left);
-        m_first[std::size_t(s.y)] = std::min(m_first[std::size_t(s.y)], s.left);
-        m_end[std::size_t(s.y)] = std::max(m_end[std::size_t(s.y)], s.right);
+        Take(s.y, s.left, s.right);
         const auto look = [&](int ny, int from, int to) {
             const TColor32* next = image.ScanLine(ny);
-            const std::uint8_t* nm = m_mask.get() + std::size_t(ny) * std::size_t(w);
             int cx = from;
             while ((cx = FindColor(next, cx, to, target, kRgbMask)) < to) {
                 int start = cx;
@@ -85,7 +138,7 @@ void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
                     while (start > 0 && SameColor(next[start - 1], target))
                         --start;
                 const int end = RunEnd(next, cx + 1, w, target, kRgbMask);
-                if (nm[start] == 0)
+                if (!taken(ny, start))
                     stack.push_back({start, end, ny, s.left, s.right, ny - s.y});
                 cx = end;
             }
@@ -105,73 +158,106 @@ void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
     }
 }
 
-// Breadth first through neighbours of one area (AreaJoins); only the frontier is held.
+// Segment by segment with an explicit stack (AreaSegments.h): a segment is filled
+// whole, then the rows above and below are searched along it for pixels that join it.
 void AreaFillPlan::FloodAreas(const TBitmap32& image, int x, int y, TColor32 line, int gap)
 {
     const int w = image.Width();
-    const std::size_t n = image.PixelCount();
+    const int h = image.Height();
     std::uint8_t* mask = m_mask.get();
     MarkAreas(image, image.ScanLine(y)[x], line, gap, mask);
-    const auto take = [&](std::size_t q, std::vector<std::uint32_t>& to) {
-        mask[q] |= Filled;
-        to.push_back(std::uint32_t(q));
-        const int qy = int(q / std::size_t(w));
-        const int qx = int(q % std::size_t(w));
-        m_first[std::size_t(qy)] = std::min(m_first[std::size_t(qy)], qx);
-        m_end[std::size_t(qy)] = std::max(m_end[std::size_t(qy)], qx + 1);
-        ++m_count;
+    const auto rowOf = [&](int r) { return mask + std::size_t(r) * std::size_t(w); };
+    std::vector<Span> stack;
+    const auto fill = [&](int sx, int sy) {
+        std::uint8_t* m = rowOf(sy);
+        const auto [first, end] = SegmentAround(m, sx, w);
+        for (int c = first; c < end; ++c)
+            m[c] |= Filled;
+        m_count += std::size_t(end - first);
+        m_first[std::size_t(sy)] = std::min(m_first[std::size_t(sy)], first);
+        m_end[std::size_t(sy)] = std::max(m_end[std::size_t(sy)], end);
+        stack.push_back({first, end, sy, 0, 0, 0});
+        return end;
     };
-    const auto open = [&](std::size_t q) { return (mask[q] & (In | Filled)) == In; };
-    std::vector<std::uint32_t> frontier;
-    std::vector<std::uint32_t> next;
-    take(std::size_t(y) * std::size_t(w) + std::size_t(x), frontier);
-    while (!frontier.empty()) {
-        next.clear();
-        for (const std::uint32_t p : frontier) {
-            const int px = int(p % std::uint32_t(w));
-            if (px > 0 && open(p - 1) && AreaJoins(mask[p - 1], mask[p], LinkDirection::Right))
-                take(p - 1, next);
-            if (px + 1 < w && open(p + 1) && AreaJoins(mask[p], mask[p + 1], LinkDirection::Right))
-                take(p + 1, next);
-            if (p >= std::uint32_t(w) && open(p - std::size_t(w)) &&
-                AreaJoins(mask[p - std::size_t(w)], mask[p], LinkDirection::Down))
-                take(p - std::size_t(w), next);
-            if (p + std::size_t(w) < n && open(p + std::size_t(w)) &&
-                AreaJoins(mask[p], mask[p + std::size_t(w)], LinkDirection::Down))
-                take(p + std::size_t(w), next);
+    fill(x, y);
+    while (!stack.empty()) {
+        const Span s = stack.back();
+        stack.pop_back();
+        for (const int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            const std::uint8_t* upper = rowOf(std::min(s.y, ny));
+            const std::uint8_t* lower = rowOf(std::max(s.y, ny));
+            const std::uint8_t* target = rowOf(ny);
+            for (int c = NextOpenJoin(upper, lower, target, s.left, s.right); c < s.right;
+                 c = NextOpenJoin(upper, lower, target, c, s.right))
+                c = fill(c, ny);
         }
-        frontier.swap(next);
     }
 }
 
-std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const
+// Whole runs: the kept ones, else each run of the clicked colour whose first pixel is
+// marked.
+std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, TColor32 fill) const
 {
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd; ++y) {
-        const int first = m_first[std::size_t(y)];
-        const int end = m_end[std::size_t(y)];
-        TColor32* row = image.ScanLine(y);
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
-        if (m_gapped) {
-            unsigned count = 0;
-            for (int x = first; x < end; ++x) {
-                const bool filled = (m[x] & Filled) != 0;
-                row[x] = filled ? fill : row[x];
-                count += unsigned(filled);
-            }
-            written += count;
-            continue;
+    if (m_keeping) {
+        for (std::uint32_t i = m_rowStart[std::size_t(y)]; i < m_rowStart[std::size_t(y) + 1];
+             ++i) {
+            std::fill(row + m_runs[i].left, row + m_runs[i].right, fill);
+            written += std::size_t(m_runs[i].right - m_runs[i].left);
         }
-        // Whole runs, marked at their first pixel.
-        int x = first;
-        while ((x = FindColor(row, x, end, m_target, kRgbMask)) < end) {
-            const int runEnd = RunEnd(row, x + 1, end, m_target, kRgbMask);
-            if (m[x] != 0) {
-                std::fill(row + x, row + runEnd, fill);
-                written += std::size_t(runEnd - x);
-            }
-            x = runEnd;
+        return written;
+    }
+    const int end = m_end[std::size_t(y)];
+    const std::size_t rowStart = std::size_t(y) * std::size_t(m_width);
+    int x = m_first[std::size_t(y)];
+    while ((x = FindColor(row, x, end, m_target, kRgbMask)) < end) {
+        const int runEnd = RunEnd(row, x + 1, end, m_target, kRgbMask);
+        const std::size_t p = rowStart + std::size_t(x);
+        if ((m_takenStart[p / 64] >> (p % 64) & 1) != 0) {
+            std::fill(row + x, row + runEnd, fill);
+            written += std::size_t(runEnd - x);
         }
+        x = runEnd;
     }
     return written;
+}
+
+// With a gap: the runs of Filled pixels.
+std::size_t AreaFillPlan::WriteGappedRow(TColor32* row, int y, TColor32 fill) const
+{
+    const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
+    const int end = m_end[std::size_t(y)];
+    std::size_t written = 0;
+    for (int x = FirstMaskByte<true>(m, m_first[std::size_t(y)], end, Filled, Filled); x < end;
+         x = FirstMaskByte<true>(m, x, end, Filled, Filled)) {
+        const int runEnd = FirstMaskByte<false>(m, x + 1, end, Filled, Filled);
+        std::fill(row + x, row + runEnd, fill);
+        written += std::size_t(runEnd - x);
+        x = runEnd;
+    }
+    return written;
+}
+
+// Every row is written on its own, so a long range is written on all cores, 64 rows a
+// part.
+std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const
+{
+    const int parts =
+        BandCount(m_width, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
+    std::vector<std::size_t> written(std::size_t(parts), 0);
+    RunBands(parts, [&](int part) {
+        const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
+        const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
+        for (int y = first; y < end; ++y) {
+            TColor32* row = image.ScanLine(y);
+            written[std::size_t(part)] +=
+                m_gapped ? WriteGappedRow(row, y, fill) : WritePlainRow(row, y, fill);
+        }
+    });
+    std::size_t total = 0;
+    for (const std::size_t count : written)
+        total += count;
+    return total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScratchVector.h"
 #include "core/Bitmap32.h"
 #include "core/ZeroedMemory.h"
 
@@ -18,26 +19,46 @@ enum class AreaFillRefusal { None, Outside, OnLine, SameColor };
 AreaFillRefusal CheckAreaFill(const TBitmap32& image, int x, int y, TColor32 fill, TColor32 line);
 
 // The pixels a click at (x, y) fills, found on the whole picture before any is written
-// (the click must pass CheckAreaFill). Holds one byte per pixel. Rows must be written
-// top to bottom: without a gap a row's filled runs are known by its own pixels.
+// (the click must pass CheckAreaFill). With a gap it holds one byte per pixel (the
+// mask, AreaMask.h); without, a bit per pixel and the runs it takes while they fit in
+// half a byte per pixel. Rows must be written top to bottom: without a gap a row's
+// filled runs are known by its own pixels.
 class AreaFillPlan
 {
 public:
     AreaFillPlan(const TBitmap32& image, int x, int y, TColor32 line, int gap);
+    ~AreaFillPlan();
 
     // Gives the planned pixels of rows [yBegin, yEnd) the colour fill; returns how many.
     std::size_t WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const;
 
     std::size_t PixelCount() const { return m_count; }
 
+    // A run of a row the fill takes: [left, right).
+    struct Run
+    {
+        int left;
+        int right;
+    };
+
 private:
     void FloodPlain(const TBitmap32& image, int x, int y);
     void FloodAreas(const TBitmap32& image, int x, int y, TColor32 line, int gap);
+    void Take(int y, int left, int right);
+    void SortTakenRuns(int height);
+    std::size_t WritePlainRow(TColor32* row, int y, TColor32 fill) const;
+    std::size_t WriteGappedRow(TColor32* row, int y, TColor32 fill) const;
 
     int m_width;
     bool m_gapped = false;
-    TColor32 m_target = 0; // the clicked colour
-    ZeroedArray<std::uint8_t> m_mask;
+    TColor32 m_target = 0;                   // the clicked colour
+    ZeroedArray<std::uint8_t> m_mask;        // with a gap
+    ZeroedArray<std::uint64_t> m_takenStart; // without: the first pixel of every run taken
+    // Without a gap, while they fit: the runs taken, by row from m_rowStart[y].
+    bool m_keeping = false;
+    ScratchVector<Run> m_runs;
+    ScratchVector<int> m_runRows; // the row of each run, until they are sorted
+    std::vector<std::uint32_t> m_rowStart;
     // The filled columns of each row lie in [m_first[y], m_end[y]).
     std::vector<int> m_first;
     std::vector<int> m_end;

@@ -1,146 +1,148 @@
 #include "AreaMask.h"
 
-#include "RowRuns.h"
+#include "AreaLinks.h"
+#include "AreaMaskRows.h"
+#include "RowBands.h"
+#include "RowBits.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
+#include <bit>
 #include <vector>
 
 namespace {
 
 using namespace AreaMaskBits;
-using tools_detail::FindColor;
-using tools_detail::kRgbMask;
-using tools_detail::RunEnd;
+using tools_detail::BandCount;
+using tools_detail::BandStart;
+using tools_detail::BitWord;
+using tools_detail::BitWords;
+using tools_detail::ClassifyRow;
+using tools_detail::DilateSideways;
+using tools_detail::RunBands;
+using tools_detail::WriteMaskRow;
 
-std::uint8_t LinkTo(LinkDirection d)
+// Bit rows for the last few rows, row y at y % count.
+class BitRing
 {
-    return std::uint8_t(Linked | std::uint8_t(d) << LinkShift);
+public:
+    BitRing(int count, std::size_t words)
+        : m_count(count), m_words(words), m_bits(std::size_t(count) * words, 0)
+    {}
+
+    BitWord* Row(int y) { return m_bits.data() + std::size_t(y % m_count) * m_words; }
+
+    void Clear(int y) { std::fill(Row(y), Row(y) + m_words, 0); }
+
+private:
+    int m_count;
+    std::size_t m_words;
+    std::vector<BitWord> m_bits;
+};
+
+// Whether a row has pixels of neither colour.
+bool HasOthers(const BitWord* in, const BitWord* line, int w)
+{
+    BitWord others = 0;
+    const int words = BitWords(w);
+    for (int i = 0; i + 1 < words; ++i)
+        others |= ~(in[i] | line[i]);
+    const int tail = w - (words - 1) * 64;
+    const BitWord tailBits = tail == 64 ? ~BitWord(0) : (BitWord(1) << tail) - 1;
+    return (others | (~(in[words - 1] | line[words - 1]) & tailBits)) != 0;
 }
 
-// covered[x] = 1 where row[x - before .. x + after] holds a line pixel, run by run.
-void DilateRow(const TColor32* row, int width, TColor32 line, int before, int after,
-               std::uint8_t* covered)
-{
-    std::memset(covered, 0, std::size_t(width));
-    for (int x = FindColor(row, 0, width, line, kRgbMask); x < width;
-         x = FindColor(row, x, width, line, kRgbMask)) {
-        const int end = RunEnd(row, x + 1, width, line, kRgbMask);
-        const int from = std::max(0, x - after);
-        const int to = std::min(width, end + before);
-        std::memset(covered + from, 1, std::size_t(to - from));
-        x = end;
-    }
-}
-
-// The in bits of every row and, with the row's wall, the cores: the wall of row y is
-// the rows y - before .. y + after of the rows dilated sideways, found through the
-// last row each column was covered in.
-void MarkCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask)
+// The in and line bytes of rows [first, end), their cores, and the links' first layer.
+// The wall of row y is the line, dilated sideways, of rows y - before .. y + after: row
+// after row, the line of row y joins a ring of the last gap + 1 rows, which then is the
+// wall of row y - after. A row's first layer follows once the row below it is marked,
+// so the bits of one row beyond the band on either side are found too (their bytes
+// belong to the band beside and are not written).
+void MarkBandCores(const TBitmap32& image, TColor32 area, TColor32 line, int gap, int first,
+                   int end, std::uint8_t* mask, std::vector<std::uint8_t>* otherRows,
+                   WallLinks& links, ScratchVector<std::uint32_t>& layer)
 {
     const int w = image.Width();
     const int h = image.Height();
     const int before = gap / 2;
     const int after = gap - before;
-    std::vector<std::uint8_t> covered(std::size_t(w), 0);
-    std::vector<int> lastCovered(std::size_t(w), INT_MIN / 2);
-    auto markRow = [&](int y) {
-        std::uint8_t* m = mask + std::size_t(y) * std::size_t(w);
-        const int reach = y - before;
-        for (int x = 0; x < w; ++x) {
-            const bool wall = lastCovered[std::size_t(x)] >= reach;
-            m[x] = std::uint8_t(m[x] | ((m[x] & In) != 0 && !wall ? Core : 0));
+    const auto words = std::size_t(BitWords(w));
+    const int window = gap + 1;
+    const int coresFrom = std::max(0, first - 1);
+    const int coresTo = std::min(h, end + 1);
+    BitRing covered(window, words);
+    BitRing in(window, words);
+    BitRing lines(window, words);
+    BitRing core(3, words);
+    BitRing under(3, words);
+    std::vector<BitWord> wall(words);
+    const auto linkRow = [&](int y) {
+        links.LinkBesideCores(y, under.Row(y), y > 0 ? core.Row(y - 1) : nullptr, core.Row(y),
+                              y + 1 < h ? core.Row(y + 1) : nullptr, layer);
+    };
+    for (int y = std::max(0, coresFrom - before); y < coresTo + after; ++y) {
+        covered.Clear(y);
+        if (y < h) {
+            ClassifyRow(image.ScanLine(y), w, area, line, in.Row(y), lines.Row(y));
+            DilateSideways(lines.Row(y), w, before, after, covered.Row(y));
         }
-    };
-    for (int y = 0; y < h; ++y) {
-        const TColor32* row = image.ScanLine(y);
-        std::uint8_t* m = mask + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x)
-            m[x] = SameColor(row[x], area) ? In : 0;
-        DilateRow(row, w, line, before, after, covered.data());
-        for (int x = 0; x < w; ++x)
-            lastCovered[std::size_t(x)] = covered[std::size_t(x)] ? y : lastCovered[std::size_t(x)];
-        if (y - after >= 0)
-            markRow(y - after);
-    }
-    for (int y = std::max(0, h - after); y < h; ++y)
-        markRow(y);
-}
-
-// Breadth first from every core into the area pixels under the wall: the first core
-// to reach a pixel takes it, the pixel links back the way it was reached. Only the
-// frontier is held, never a list of all pixels.
-void LinkWallPixels(int w, int h, std::uint8_t* mask)
-{
-    const std::size_t n = std::size_t(w) * std::size_t(h);
-    std::vector<std::uint32_t> frontier;
-    std::vector<std::uint32_t> next;
-    // Offers neighbour q of p (reached through direction d from p), linking q back.
-    auto offer = [&](std::size_t q, LinkDirection back, std::vector<std::uint32_t>& to) {
-        if (mask[q] == In) {
-            mask[q] = std::uint8_t(In | LinkTo(back));
-            to.push_back(std::uint32_t(q));
+        const int r = y - after;
+        if (r < coresFrom)
+            continue;
+        std::fill(wall.begin(), wall.end(), 0);
+        for (int k = 0; k < window; ++k)
+            for (std::size_t i = 0; i < words; ++i)
+                wall[i] |= covered.Row(k)[i];
+        const BitWord* inRow = in.Row(r);
+        BitWord* coreRow = core.Row(r);
+        BitWord* underRow = under.Row(r);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < words; ++i) {
+            coreRow[i] = inRow[i] & ~wall[i];
+            underRow[i] = inRow[i] & wall[i];
+            count += std::size_t(std::popcount(underRow[i]));
         }
-    };
-    auto spread = [&](std::size_t p, std::vector<std::uint32_t>& to) {
-        const int x = int(p % std::size_t(w));
-        if (x > 0)
-            offer(p - 1, LinkDirection::Right, to);
-        if (x + 1 < w)
-            offer(p + 1, LinkDirection::Left, to);
-        if (p >= std::size_t(w))
-            offer(p - std::size_t(w), LinkDirection::Down, to);
-        if (p + std::size_t(w) < n)
-            offer(p + std::size_t(w), LinkDirection::Up, to);
-    };
-    // The first layer: pixels under the wall beside a core, in the order of the rows,
-    // each linked to the first core neighbour of left, right, above, below.
-    for (std::size_t p = 0; p < n; ++p) {
-        if (mask[p] != In)
-            continue;
-        const int x = int(p % std::size_t(w));
-        const auto core = [&](std::size_t q) { return (mask[q] & Core) != 0; };
-        LinkDirection to;
-        if (x > 0 && core(p - 1))
-            to = LinkDirection::Left;
-        else if (x + 1 < w && core(p + 1))
-            to = LinkDirection::Right;
-        else if (p >= std::size_t(w) && core(p - std::size_t(w)))
-            to = LinkDirection::Up;
-        else if (p + std::size_t(w) < n && core(p + std::size_t(w)))
-            to = LinkDirection::Down;
-        else
-            continue;
-        mask[p] = std::uint8_t(In | LinkTo(to));
-        frontier.push_back(std::uint32_t(p));
+        if (r >= first && r < end) {
+            WriteMaskRow(mask + std::size_t(r) * std::size_t(w), w, inRow, coreRow, lines.Row(r));
+            links.SetUnder(r, count);
+            if (otherRows != nullptr)
+                (*otherRows)[std::size_t(r)] = HasOthers(inRow, lines.Row(r), w);
+        }
+        if (r - 1 >= first && r - 1 < end)
+            linkRow(r - 1);
     }
-    while (!frontier.empty()) {
-        next.clear();
-        for (const std::uint32_t p : frontier)
-            spread(p, next);
-        frontier.swap(next);
-    }
-    for (std::size_t p = 0; p < n; ++p) {
-        if (mask[p] == In)
-            mask[p] = In | Core;
-    }
+    if (end == h && end > first)
+        linkRow(h - 1);
 }
 
 } // namespace
 
-void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask)
+void MarkAreas(const TBitmap32& image, TColor32 area, TColor32 line, int gap, std::uint8_t* mask,
+               std::vector<std::uint8_t>* otherRows, int bands)
 {
+    const int w = image.Width();
+    const int h = image.Height();
+    if (otherRows != nullptr)
+        otherRows->assign(std::size_t(h), 0);
+    if (w == 0 || h == 0)
+        return;
     if (gap <= 0) {
-        const std::size_t w = std::size_t(image.Width());
-        for (int y = 0; y < image.Height(); ++y) {
-            const TColor32* row = image.ScanLine(y);
-            std::uint8_t* m = mask + std::size_t(y) * w;
-            for (std::size_t x = 0; x < w; ++x)
-                m[x] = SameColor(row[x], area) ? In | Core : 0;
+        std::vector<BitWord> inBits(std::size_t(BitWords(w)));
+        std::vector<BitWord> lineBits(std::size_t(BitWords(w)));
+        for (int y = 0; y < h; ++y) {
+            ClassifyRow(image.ScanLine(y), w, area, line, inBits.data(), lineBits.data());
+            WriteMaskRow(mask + std::size_t(y) * std::size_t(w), w, inBits.data(), inBits.data(),
+                         lineBits.data());
+            if (otherRows != nullptr)
+                (*otherRows)[std::size_t(y)] = HasOthers(inBits.data(), lineBits.data(), w);
         }
         return;
     }
-    MarkCores(image, area, line, gap, mask);
-    LinkWallPixels(image.Width(), image.Height(), mask);
+    WallLinks links(w, h, mask);
+    const int count = std::clamp(bands > 0 ? bands : BandCount(w, h), 1, h);
+    std::vector<ScratchVector<std::uint32_t>> layers(static_cast<std::size_t>(count));
+    RunBands(count, [&](int b) {
+        MarkBandCores(image, area, line, gap, BandStart(h, count, b), BandStart(h, count, b + 1),
+                      mask, otherRows, links, layers[std::size_t(b)]);
+    });
+    links.Spread(layers);
 }

@@ -2,139 +2,42 @@
 
 #include "AreaColors.h"
 #include "AreaMask.h"
-#include "RowRuns.h"
+#include "AreaSegments.h"
+#include "MaskRows.h"
+#include "RowBands.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-using namespace AreaMaskBits;
-using tools_detail::FindColor;
-using tools_detail::kRgbMask;
-using tools_detail::RunEnd;
+using tools_detail::BandCount;
+using tools_detail::BandStart;
+using tools_detail::FirstMaskByte;
+using tools_detail::RunBands;
 
-// The union-find of a plan: labels start at 1, a root is the smallest label of its
-// area, so roots come in the order the areas start, row after row.
-class LabelUnion
+// Reserves the colours of the pixels of a row that are neither white nor of the line
+// colour (mask byte 0), so only those pixels are read.
+void ReserveOtherColors(const TColor32* pixels, const std::uint8_t* m, int w, AreaColorWalk& walk)
 {
-public:
-    explicit LabelUnion(std::vector<std::uint32_t>& parent) : m_parent(parent)
-    {
-        m_parent.assign(1, 0);
-    }
-
-    std::uint32_t New()
-    {
-        const auto label = std::uint32_t(m_parent.size());
-        m_parent.push_back(label);
-        return label;
-    }
-
-    std::uint32_t Find(std::uint32_t label)
-    {
-        while (m_parent[label] != label) {
-            m_parent[label] = m_parent[m_parent[label]];
-            label = m_parent[label];
-        }
-        return label;
-    }
-
-    void Join(std::uint32_t a, std::uint32_t b)
-    {
-        if (a == m_lastA && b == m_lastB)
-            return;
-        m_lastA = a;
-        m_lastB = b;
-        a = Find(a);
-        b = Find(b);
-        if (a != b)
-            m_parent[std::max(a, b)] = std::min(a, b);
-    }
-
-private:
-    std::vector<std::uint32_t>& m_parent;
-    std::uint32_t m_lastA = 0;
-    std::uint32_t m_lastB = 0;
-};
-
-// While writing, labels are only counted again, never joined.
-struct NoUnion
-{
-    std::uint32_t& next;
-    std::uint32_t New() { return ++next; }
-    void Join(std::uint32_t, std::uint32_t) {}
-};
-
-// The labels of one row of mask bytes from the labels of the row above: a pixel takes
-// the label of its left neighbour when they join, else that of the one above, else a
-// new one; a join with the one above under another label joins the two labels.
-template <class Union>
-void LabelRow(const std::uint8_t* above, const std::uint8_t* row, int w,
-              const std::uint32_t* aboveLabels, std::uint32_t* labels, Union& unite)
-{
-    for (int x = 0; x < w; ++x) {
-        const std::uint8_t m = row[x];
-        if ((m & In) == 0) {
-            labels[x] = 0;
-            continue;
-        }
-        // Inside a core the left neighbour decides the label.
-        if (x > 0 && (m & row[x - 1] & Core) != 0) {
-            const std::uint32_t label = labels[x - 1];
-            labels[x] = label;
-            const std::uint32_t up = aboveLabels[x];
-            if (up != 0 && up != label && AreaJoins(above[x], m, LinkDirection::Down))
-                unite.Join(label, up);
-            continue;
-        }
-        const bool left =
-            x > 0 && (row[x - 1] & In) != 0 && AreaJoins(row[x - 1], m, LinkDirection::Right);
-        const std::uint32_t up = aboveLabels[x];
-        const bool joinsUp = up != 0 && AreaJoins(above[x], m, LinkDirection::Down);
-        const std::uint32_t label = left ? labels[x - 1] : joinsUp ? up : unite.New();
-        labels[x] = label;
-        if (joinsUp && up != label)
-            unite.Join(label, up);
-    }
-}
-
-// Reserves the colours of pixels [from, to), a run of one colour at a time.
-void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk)
-{
-    for (int x = from; x < to; x = RunEnd(pixels, x + 1, to, pixels[x], 0xFFFFFFFFu))
-        walk.Reserve(pixels[x]);
-}
-
-// The white runs of a row, each labelled like its pixels would be: by the first run
-// above it that it touches, else a new label; every other run above it touches joins
-// that label. walk, when given, reserves the colours between the runs.
-template <class Union>
-void LabelRuns(const TColor32* pixels, int w, const std::vector<FlatRun>& above,
-               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk)
-{
-    runs.clear();
-    std::size_t j = 0;
-    int x = 0;
-    while (x < w) {
-        const int start = FindColor(pixels, x, w, kFlatFillWhite, kRgbMask);
-        if (walk != nullptr)
-            ReserveColors(pixels, x, start, *walk);
-        if (start == w)
-            break;
-        const int end = RunEnd(pixels, start + 1, w, kFlatFillWhite, kRgbMask);
-        while (j < above.size() && above[j].end <= start)
-            ++j;
-        std::uint32_t label = 0;
-        for (std::size_t k = j; k < above.size() && above[k].start < end; ++k) {
-            if (label == 0)
-                label = above[k].label;
-            else
-                unite.Join(label, above[k].label);
-        }
-        runs.push_back({start, end, label != 0 ? label : unite.New()});
+    for (int x = FirstMaskByte<true>(m, 0, w, 0xFF, 0); x < w;
+         x = FirstMaskByte<true>(m, x, w, 0xFF, 0)) {
+        const int end = FirstMaskByte<false>(m, x + 1, w, 0xFF, 0);
+        ReserveColors(pixels, x, end, walk);
         x = end;
     }
+}
+
+// Gives runs[0, count) of a row their labels' colours (label l: colours[l]); returns
+// the pixels written.
+std::size_t FillRuns(TColor32* row, const FlatRun* runs, std::size_t count, const TColor32* colours)
+{
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::fill(row + runs[i].start, row + runs[i].end, colours[runs[i].label]);
+        written += std::size_t(runs[i].end - runs[i].start);
+    }
+    return written;
 }
 
 } // namespace
@@ -151,76 +54,89 @@ bool HasWhiteArea(const TBitmap32& image)
     return false;
 }
 
-FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea)
+FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands)
     : m_gap(std::max(0, gap)), m_keeping(m_gap == 0), m_keptLimit(image.PixelCount() / 2),
-      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0),
-      m_above(std::size_t(image.Width()), 0), m_row(std::size_t(image.Width()), 0)
+      m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0)
 {
-    const int w = image.Width();
     AreaColorWalk walk;
     walk.Reserve(kFlatFillWhite);
     walk.Reserve(line);
-    if (m_gap > 0) {
-        m_mask = AllocateZeroed<std::uint8_t>(AreaMaskBytes(image));
-        MarkAreas(image, kFlatFillWhite, line, m_gap, m_mask.get());
-    }
-    LabelUnion unite(m_parent);
-    std::vector<std::uint32_t> pixels(1, 0); // by label
-    for (int y = 0; y < image.Height(); ++y) {
-        const TColor32* row = image.ScanLine(y);
-        if (m_gap == 0) {
-            LabelRuns(row, w, m_aboveRuns, m_runs, unite, &walk);
-            pixels.resize(m_parent.size(), 0);
-            for (const FlatRun& run : m_runs)
-                pixels[run.label] += std::uint32_t(run.end - run.start);
-            KeepRuns(y);
-            m_aboveRuns.swap(m_runs);
-            continue;
-        }
-        ReserveColors(row, 0, w, walk);
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), unite);
-        pixels.resize(m_parent.size(), 0);
-        std::uint32_t run = 0;
-        std::uint32_t runLength = 0;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t label = m_row[std::size_t(x)];
-            if (label != run) {
-                pixels[run] += runLength;
-                run = label;
-                runLength = 0;
-            }
-            ++runLength;
-        }
-        pixels[run] += runLength;
-        m_above.swap(m_row);
-    }
-    ChooseColors(walk, line, minArea, std::move(pixels));
+    ScratchVector<std::uint32_t> pixels; // by label
+    if (m_gap == 0)
+        LabelWhiteRuns(image, walk, pixels);
+    else
+        LabelMaskBands(image, line, bands, walk, pixels);
+    ChooseColors(walk, line, minArea, pixels);
 }
 
 FlatFillPlan::~FlatFillPlan() = default;
 
+void FlatFillPlan::LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
+                                  ScratchVector<std::uint32_t>& pixels)
+{
+    m_parent.assign(1, 0);
+    pixels.assign(1, 0);
+    LabelUnion unite(m_parent);
+    for (int y = 0; y < image.Height(); ++y) {
+        LabelRuns(image.ScanLine(y), image.Width(), m_aboveRuns, m_runs, unite, &walk);
+        pixels.resize(m_parent.size(), 0);
+        for (const FlatRun& run : m_runs)
+            pixels[run.label] += std::uint32_t(run.end - run.start);
+        KeepRuns(y);
+        m_aboveRuns.swap(m_runs);
+    }
+}
+
+// The colours of other pixels are reserved before labelling, which overwrites the mask
+// bytes of rows it is done with.
+void FlatFillPlan::LabelMaskBands(const TBitmap32& image, TColor32 line, int bands,
+                                  AreaColorWalk& walk, ScratchVector<std::uint32_t>& pixels)
+{
+    const int w = image.Width();
+    const int h = image.Height();
+    m_mask = AllocateZeroed<std::uint8_t>(AreaMaskBytes(image));
+    std::vector<std::uint8_t> otherRows;
+    MarkAreas(image, kFlatFillWhite, line, m_gap, m_mask.get(), &otherRows, bands);
+    for (int y = 0; y < h; ++y)
+        if (otherRows[std::size_t(y)] != 0)
+            ReserveOtherColors(image.ScanLine(y), m_mask.get() + std::size_t(y) * std::size_t(w), w,
+                               walk);
+    const int count = std::clamp(bands > 0 ? bands : BandCount(w, h), 1, std::max(1, h));
+    m_bands.resize(std::size_t(count));
+    for (int b = 0; b < count; ++b) {
+        m_bands[std::size_t(b)].first = BandStart(h, count, b);
+        m_bands[std::size_t(b)].end = BandStart(h, count, b + 1);
+    }
+    RunBands(count, [&](int b) { LabelBand(m_bands[std::size_t(b)], m_mask.get(), w); });
+    JoinBands(m_bands, m_parent, pixels);
+}
+
 // The runs of row y are kept for writing while they take at most half a byte per pixel
-// of the picture; past that, writing finds them again.
+// of the picture; past that, writing finds them again. Their room is taken whole but
+// touched only as far as it is used.
 void FlatFillPlan::KeepRuns(int y)
 {
     if (!m_keeping)
         return;
-    if ((m_kept.size() + m_runs.size()) * sizeof(FlatRun) > m_keptLimit) {
+    const std::size_t room = m_keptLimit / sizeof(FlatRun);
+    if (m_keptCount + m_runs.size() > room) {
         m_keeping = false;
         m_kept = {};
         m_keptStart = {};
         return;
     }
-    m_keptStart[std::size_t(y)] = std::uint32_t(m_kept.size());
-    m_kept.insert(m_kept.end(), m_runs.begin(), m_runs.end());
-    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_kept.size());
+    if (!m_kept)
+        m_kept = AllocateZeroedScratch<FlatRun>(room);
+    m_keptStart[std::size_t(y)] = std::uint32_t(m_keptCount);
+    std::copy(m_runs.begin(), m_runs.end(), m_kept.get() + m_keptCount);
+    m_keptCount += m_runs.size();
+    m_keptStart[std::size_t(y) + 1] = std::uint32_t(m_keptCount);
 }
 
 // Roots in the order their areas start; every other label takes its root's colour.
 // A label's parent is never above it, so one pass upwards flattens every chain.
 void FlatFillPlan::ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
-                                std::vector<std::uint32_t> pixels)
+                                ScratchVector<std::uint32_t>& pixels)
 {
     const std::size_t n = m_parent.size();
     for (std::size_t label = 1; label < n; ++label) {
@@ -240,52 +156,105 @@ void FlatFillPlan::ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
         if (pixels[label] >= std::uint32_t(std::max(0, minArea)))
             m_colour[label] = walk.Next().value_or(line);
     }
-    m_parent = {};
+    m_parent = ScratchVector<std::uint32_t>();
+}
+
+const SegmentBand& FlatFillPlan::BandOf(int y) const
+{
+    auto band = m_bands.begin();
+    while (band->end <= y)
+        ++band;
+    return *band;
+}
+
+bool FlatFillPlan::AllKept(int yBegin, int yEnd) const
+{
+    if (m_gap == 0)
+        return m_keeping;
+    for (const SegmentBand& band : m_bands)
+        if (band.first < yEnd && band.end > yBegin && std::min(yEnd, band.end) > band.keptEnd)
+            return false;
+    return true;
+}
+
+// Kept rows need no labelling, so a long range is written on all cores, 64 rows a part.
+std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const
+{
+    const int w = image.Width();
+    const int parts = BandCount(w, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
+    std::vector<std::size_t> written(std::size_t(parts), 0);
+    RunBands(parts, [&](int part) {
+        std::vector<FlatRun> runs;
+        const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
+        const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
+        for (int y = first; y < end; ++y) {
+            TColor32* row = image.ScanLine(y);
+            if (m_gap == 0) {
+                const std::uint32_t from = m_keptStart[std::size_t(y)];
+                written[std::size_t(part)] +=
+                    FillRuns(row, m_kept.get() + from, m_keptStart[std::size_t(y) + 1] - from,
+                             m_colour.begin());
+                continue;
+            }
+            const SegmentBand& band = BandOf(y);
+            LoadSegments(band, m_mask.get(), w, y, runs);
+            written[std::size_t(part)] +=
+                FillRuns(row, runs.data(), runs.size(), m_colour.begin() + band.offset);
+        }
+    });
+    std::size_t total = 0;
+    for (const std::size_t count : written)
+        total += count;
+    return total;
+}
+
+// One row in order: its runs labelled again from the row above, or loaded where kept.
+std::size_t FlatFillPlan::WriteRow(TBitmap32& image, int y, MaskRowBits& bits)
+{
+    const int w = image.Width();
+    TColor32* row = image.ScanLine(y);
+    NoUnion count{m_nextLabel};
+    std::uint32_t offset = 0;
+    if (m_gap == 0) {
+        LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
+    } else {
+        const SegmentBand& band = BandOf(y);
+        offset = band.offset;
+        if (y < band.keptEnd) {
+            LoadSegments(band, m_mask.get(), w, y, m_runs);
+        } else {
+            if (y == band.keptEnd)
+                m_nextLabel = band.resumeLabel;
+            const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
+            bits.Read(m - w, m); // a band's first row is always kept
+            LabelSegments(bits, m_aboveRuns, m_runs, count);
+        }
+    }
+    const std::size_t written =
+        FillRuns(row, m_runs.data(), m_runs.size(), m_colour.begin() + offset);
+    m_aboveRuns.swap(m_runs);
+    return written;
 }
 
 std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
 {
     if (yBegin == 0) {
-        std::fill(m_above.begin(), m_above.end(), 0);
         m_aboveRuns.clear();
         m_nextLabel = 0;
     } else if (yBegin != m_nextRow) {
         throw std::logic_error("FlatFillPlan::WriteRows: rows out of order");
     }
-    const int w = image.Width();
-    NoUnion count{m_nextLabel};
-    std::size_t written = 0;
-    for (int y = yBegin; y < yEnd && m_keeping; ++y) {
-        TColor32* row = image.ScanLine(y);
-        const std::uint32_t end = m_keptStart[std::size_t(y) + 1];
-        for (std::uint32_t i = m_keptStart[std::size_t(y)]; i < end; ++i) {
-            const FlatRun& run = m_kept[i];
-            std::fill(row + run.start, row + run.end, m_colour[run.label]);
-            written += std::size_t(run.end - run.start);
-        }
-    }
-    for (int y = yBegin; y < yEnd && !m_keeping; ++y) {
-        TColor32* row = image.ScanLine(y);
-        if (m_gap == 0) {
-            LabelRuns(row, w, m_aboveRuns, m_runs, count, nullptr);
-            for (const FlatRun& run : m_runs) {
-                std::fill(row + run.start, row + run.end, m_colour[run.label]);
-                written += std::size_t(run.end - run.start);
-            }
-            m_aboveRuns.swap(m_runs);
-            continue;
-        }
-        const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(w);
-        LabelRow(m - (y > 0 ? w : 0), m, w, m_above.data(), m_row.data(), count);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t label = m_row[std::size_t(x)];
-            if (label != 0) {
-                row[x] = m_colour[label];
-                ++written;
-            }
-        }
-        m_above.swap(m_row);
-    }
     m_nextRow = yEnd;
+    if (AllKept(yBegin, yEnd)) {
+        const std::size_t written = WriteKeptRows(image, yBegin, yEnd);
+        // Rows after these may have to be labelled again from the last of them.
+        if (m_gap > 0 && yEnd > yBegin && yEnd < image.Height())
+            LoadSegments(BandOf(yEnd - 1), m_mask.get(), image.Width(), yEnd - 1, m_aboveRuns);
+        return written;
+    }
+    MaskRowBits bits(m_gap > 0 ? image.Width() : 0);
+    std::size_t written = 0;
+    for (int y = yBegin; y < yEnd; ++y)
+        written += WriteRow(image, y, bits);
     return written;
 }

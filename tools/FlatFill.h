@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FlatLabels.h"
+#include "ScratchVector.h"
 #include "core/Bitmap32.h"
 #include "core/ZeroedMemory.h"
 
@@ -8,14 +10,6 @@
 #include <vector>
 
 class AreaColorWalk;
-
-// A run of white pixels [start, end) of a row and its label.
-struct FlatRun
-{
-    int start;
-    int end;
-    std::uint32_t label;
-};
 
 // "Alle Flächen färben": every white area (alpha does not count) takes a colour of its
 // own (AreaColors.h), areas smaller than minArea pixels take the line colour; areas
@@ -29,12 +23,14 @@ bool HasWhiteArea(const TBitmap32& image);
 
 // The areas and their colours, found on the whole picture before any pixel is written;
 // then written row range by row range, the ranges in order from row 0. The areas are
-// labelled row by row (union-find over the labels a row starts); writing labels each
-// row again the same way, so no label is kept per pixel.
+// labelled row by row (union-find, FlatLabels.h), with a gap in bands of rows on all
+// cores; writing takes each row's labelled runs where they were kept, else labels the
+// row again the same way, so no label is kept per pixel. The colours never depend on
+// the number of bands (bands 0: one per core).
 class FlatFillPlan
 {
 public:
-    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea);
+    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands = 0);
     ~FlatFillPlan();
 
     // The white areas found, coloured and given the line colour alike.
@@ -45,27 +41,36 @@ public:
     std::size_t WriteRows(TBitmap32& image, int yBegin, int yEnd);
 
 private:
+    void LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
+                        ScratchVector<std::uint32_t>& pixels);
+    void LabelMaskBands(const TBitmap32& image, TColor32 line, int bands, AreaColorWalk& walk,
+                        ScratchVector<std::uint32_t>& pixels);
     void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,
-                      std::vector<std::uint32_t> pixels);
-
+                      ScratchVector<std::uint32_t>& pixels);
     void KeepRuns(int y);
+
+    bool AllKept(int yBegin, int yEnd) const;
+    std::size_t WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const;
+    std::size_t WriteRow(TBitmap32& image, int y, MaskRowBits& bits);
+    const SegmentBand& BandOf(int y) const;
 
     int m_gap;
     // Without a gap, the white runs of every row with their labels, while they fit.
     bool m_keeping;
     std::size_t m_keptLimit;
     std::vector<std::uint32_t> m_keptStart; // by row, and one past the last
-    std::vector<FlatRun> m_kept;
-    ZeroedArray<std::uint8_t> m_mask; // with a gap only
-    std::vector<std::uint32_t> m_parent;
-    std::vector<TColor32> m_colour; // by label
+    ZeroedArray<FlatRun> m_kept;
+    std::size_t m_keptCount = 0;
+    // With a gap, the mask and the bands it was labelled in.
+    ZeroedArray<std::uint8_t> m_mask;
+    std::vector<SegmentBand> m_bands;
+    ScratchVector<std::uint32_t> m_parent;
+    ScratchVector<TColor32> m_colour; // by label
     std::size_t m_areas = 0;
-    // Where writing stands: the labels of the row above the next one, by run without
-    // a gap, else by pixel.
+    // Where labelling stands while writing: the labelled runs of the row above the next
+    // one (with a gap, with the labels of its band) and the last label handed out.
     std::vector<FlatRun> m_aboveRuns;
     std::vector<FlatRun> m_runs;
-    std::vector<std::uint32_t> m_above;
-    std::vector<std::uint32_t> m_row;
     std::uint32_t m_nextLabel = 0;
     int m_nextRow = 0;
 };

@@ -100,6 +100,34 @@ inline TBitmap32 RandomPicture(QRandomGenerator& rng, int width, int height,
     return b;
 }
 
+inline constexpr TColor32 kOtherAlpha = 0x00FFFFFFu; // white with another alpha: still white
+
+// White with strokes of the line colour 1-3 pixels wide (straight and diagonal, with
+// holes), a few specks and some pixels of other colours.
+inline TBitmap32 LineArt(QRandomGenerator& rng, int width, int height)
+{
+    TBitmap32 b = RandomPicture(rng, width, height, {{kOpen, 60}, {kOtherAlpha, 2}, {kA, 1}});
+    const auto put = [&](int x, int y, TColor32 c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            b.ScanLine(y)[x] = c;
+    };
+    const int strokes = 1 + int(rng.bounded(width + height) / 6);
+    for (int s = 0; s < strokes; ++s) {
+        int x = int(rng.bounded(width));
+        int y = int(rng.bounded(height));
+        const int dx = int(rng.bounded(3)) - 1;
+        const int dy = dx == 0 ? 1 : int(rng.bounded(3)) - 1;
+        const int thick = 1 + int(rng.bounded(3));
+        for (int n = int(rng.bounded(width + height)); n > 0; --n, x += dx, y += dy) {
+            if (rng.bounded(12) == 0)
+                continue; // a hole
+            for (int t = 0; t < thick; ++t)
+                put(x + (dy != 0 ? t : 0), y + (dy == 0 ? t : 0), rng.bounded(20) ? kLine : kGhost);
+        }
+    }
+    return b;
+}
+
 inline TBitmap32 Copy(const TBitmap32& b)
 {
     TBitmap32 c;

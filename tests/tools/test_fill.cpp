@@ -244,6 +244,44 @@ private slots:
             }
     }
 
+    // Labelled in bands of rows or in one, written whole or in ranges of any size, with
+    // rows of more segments than their own bytes hold: the same pixels.
+    void flatFillTheSameInAnyBands_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("minArea");
+        QTest::newRow("narrow") << 9 << 40 << 2 << 0;
+        QTest::newRow("a word and a tail") << 90 << 70 << 3 << 5;
+        QTest::newRow("wide") << 300 << 120 << 4 << 0;
+        QTest::newRow("without a gap") << 120 << 60 << 0 << 3;
+    }
+
+    void flatFillTheSameInAnyBands()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, gap);
+        QFETCH(int, minArea);
+        QRandomGenerator rng(quint32(width * height + gap));
+        const TBitmap32 art = LineArt(rng, width, height);
+        TBitmap32 whole = Copy(art);
+        const std::size_t written =
+            FlatFillPlan(art, kLine, gap, minArea, 1).WriteRows(whole, 0, height);
+        QVERIFY(written > 0);
+        for (const int bands : {2, 3, 5}) {
+            FlatFillPlan plan(art, kLine, gap, minArea, bands);
+            TBitmap32 ranged = Copy(art);
+            const int step = 1 + bands;
+            std::size_t count = 0;
+            for (int y = 0; y < height; y += step)
+                count += plan.WriteRows(ranged, y, std::min(height, y + step));
+            QCOMPARE(count, written);
+            QCOMPARE(Rows(ranged), Rows(whole));
+        }
+    }
+
     void noWhiteArea()
     {
         const TBitmap32 picture = Picture({"AAL", "LBB"});

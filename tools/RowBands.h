@@ -1,0 +1,41 @@
+#pragma once
+
+// Work on bands of rows, on all cores; internal to the tools library. The fills cut a
+// large picture into bands (as many as there are cores, at most kMostBands, or more
+// and smaller ones where work is only written out); the result never depends on
+// their number.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+namespace tools_detail {
+
+inline constexpr int kMostBands = 4;
+
+// The cores there are to work on, at most kMostBands.
+int WorkingCores();
+
+// Bands worth a core each: none below a quarter million pixels or 64 rows a band,
+// where handing work over costs more than it saves.
+inline int BandCount(int width, int height)
+{
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (pixels < (std::int64_t(1) << 18))
+        return 1;
+    return std::clamp(height / 64, 1, WorkingCores());
+}
+
+// The first row of band b of count bands over height rows; b == count gives height.
+inline int BandStart(int height, int count, int b)
+{
+    return int(std::int64_t(height) * b / count);
+}
+
+// Runs work(b) once for each b in [0, count) and returns when all are done. The calling
+// thread takes bands in order as do helper threads; a helper that is slow to start
+// (the other cores busy) finds the bands taken and does nothing, so the call never
+// waits for a core it cannot have. The first exception a band threw is rethrown.
+void RunBands(int count, const std::function<void(int)>& work);
+
+} // namespace tools_detail
