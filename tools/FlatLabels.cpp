@@ -56,7 +56,8 @@ bool KeepInMask(SegmentBand& band, const std::vector<FlatRun>& runs, std::uint8_
     const std::size_t bytes = runs.size() * sizeof(FlatRun);
     if (from + bytes > std::size_t(y - band.first) * std::size_t(width))
         return false;
-    std::memcpy(mask + std::size_t(band.first) * std::size_t(width) + from, runs.data(), bytes);
+    if (bytes > 0) // an empty row's runs may have no storage at all
+        std::memcpy(mask + std::size_t(band.first) * std::size_t(width) + from, runs.data(), bytes);
     band.keptAt.push_back(from + bytes);
     return true;
 }
