@@ -186,6 +186,7 @@ void LoadSegments(const SegmentBand& band, const std::uint8_t* mask, int width, 
     const auto i = std::size_t(y - band.first - 1);
     const std::size_t from = band.keptAt[i];
     runs.resize((band.keptAt[i + 1] - from) / sizeof(FlatRun));
-    std::memcpy(runs.data(), mask + std::size_t(band.first) * std::size_t(width) + from,
-                runs.size() * sizeof(FlatRun));
+    if (!runs.empty())
+        std::memcpy(runs.data(), mask + std::size_t(band.first) * std::size_t(width) + from,
+                    runs.size() * sizeof(FlatRun));
 }
