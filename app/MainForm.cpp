@@ -79,6 +79,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(m_document, &PictureDocument::rowsChanged, image,
             [this](int first, int last) { image->RowsChanged(first - 1, last + 1); });
     connect(m_document, &PictureDocument::placesChanged, image, &BitmapView::PlacesChanged);
+    connect(m_document, &PictureDocument::runsFilled, image, &BitmapView::RunsFilled);
     m_runner = new PassRunner(*m_document, image, border, image_scrollbox, this);
     connect(m_runner, &PassRunner::idle, this, [this] {
         if (std::exchange(m_closeAfterPass, false))

@@ -91,4 +91,7 @@ struct PassSteps
 {
     std::function<void()> afterStart;
     std::function<void()> beforeUnlock;
+    // The most rows a batch grows to, or one refresh point's distance when
+    // that is more (0: as many as the pace allows).
+    int mostBatchRows = 0;
 };

@@ -83,6 +83,14 @@ void PictureDocument::NamedPixelsWritten()
     emit placesChanged(places->data() + told, places->size() - told);
 }
 
+void PictureDocument::RunsFilled(const FilledRuns& filled)
+{
+    MarkWritten();
+    if (m_inStep)
+        m_history.RunsFilled(filled);
+    emit runsFilled(filled);
+}
+
 void PictureDocument::MarkWritten()
 {
     m_censusStale = true;
@@ -113,9 +121,12 @@ void PictureDocument::BeginStep(const QString& name, StepWrites writes)
     case StepWrites::Kind::NamedPixels:
         m_history.BeginLogged(m_bitmap, writes.colour);
         break;
+    case StepWrites::Kind::Runs:
+        m_history.BeginRuns(m_bitmap);
+        break;
     }
 #ifndef NDEBUG
-    if (writes.kind != StepWrites::Kind::Rows)
+    if (writes.kind == StepWrites::Kind::OnlyColour || writes.kind == StepWrites::Kind::NamedPixels)
         m_beforeStep.Assign(m_bitmap);
 #endif
 }
@@ -184,15 +195,30 @@ void PictureDocument::Redo()
     HistoryMoved(m_history.Redo(m_bitmap));
 }
 
-void PictureDocument::HistoryMoved(const std::vector<std::uint32_t>* places)
+void PictureDocument::HistoryMoved(PictureHistory::Moved moved)
 {
     m_censusStale = true;
     SetModified(m_history.State() != m_savedState);
-    if (places)
-        emit placesChanged(places->data(), places->size());
+    if (moved.places)
+        emit placesChanged(moved.places->data(), moved.places->size());
+    else if (moved.runs && !moved.undone)
+        emit runsFilled(*moved.runs);
+    else if (moved.runs)
+        emit runsFilled(UndoneRuns(*moved.runs));
     else
         emit rowsChanged(0, m_bitmap.Height() - 1);
     emit historyChanged();
+}
+
+// The runs of an undone step hold what they held before it.
+const FilledRuns& PictureDocument::UndoneRuns(const FilledRuns& filled)
+{
+    m_undoneRuns.before = filled.before;
+    m_undoneRuns.runs = filled.runs;
+    for (FilledRun& run : m_undoneRuns.runs)
+        run.colour = filled.before;
+    m_undoneRuns.odd = filled.odd;
+    return m_undoneRuns;
 }
 
 void PictureDocument::SetModified(bool modified)

@@ -61,7 +61,8 @@ public:
     // Rows: each batch's rows are copied just before it (BatchStarts) and
     // their change taken just after it (BatchEnded); OnlyColour: the places
     // of that colour's pixels are kept; NamedPixels: the pass names what it
-    // writes (LogWritten). Steps do not nest (PictureEdit opens them).
+    // writes (LogWritten); Runs: the fill names the runs it filled
+    // (RunsFilled). Steps do not nest (PictureEdit opens them).
     void BeginStep(const QString& name, StepWrites writes);
     void BatchStarts(int yEnd);
     void BatchEnded(int yEnd);
@@ -69,6 +70,9 @@ public:
     {
         m_history.Written(m_bitmap, first, offsets, count);
     }
+    // A Runs step filled these runs: the picture changed, the history keeps
+    // them and the views hear of them (runsFilled).
+    void RunsFilled(const FilledRuns& filled);
     // Ends the step, also one a failure cut short; never throws.
     void EndStep() noexcept;
     bool InStep() const { return m_inStep; }
@@ -87,6 +91,9 @@ signals:
     void rowsChanged(int first, int last);
     // The pixels at places[k] (y * width + x), k < count, were written.
     void placesChanged(const std::uint32_t* places, std::size_t count);
+    // The runs' pixels were written: each run holds its colour, but at the
+    // odd places, which may hold anything.
+    void runsFilled(const FilledRuns& filled);
     void modifiedChanged(bool modified);
     // A step was added, undone or redone, or the history emptied.
     void historyChanged();
@@ -95,7 +102,8 @@ private:
     void SetModified(bool modified);
     void MarkWritten();
     // places: those of the step moved over when only they changed.
-    void HistoryMoved(const std::vector<std::uint32_t>* places);
+    void HistoryMoved(PictureHistory::Moved moved);
+    const FilledRuns& UndoneRuns(const FilledRuns& filled);
 
     TBitmap32 m_bitmap;
     TBitmap32 m_frame;
@@ -110,6 +118,7 @@ private:
     QString m_stepName;
     bool m_stepWrote = false;
     std::size_t m_placesTold = 0; // NamedPixels: the named places told so far
+    FilledRuns m_undoneRuns;      // what an undone Runs step left, as views hear it
 #ifndef NDEBUG
     // A debug build checks the promise of OnlyColour and NamedPixels steps:
     // every pixel not of the step's colour before is unchanged after it.

@@ -5,12 +5,14 @@
 #include "PictureDocument.h"
 #include "core/PictureMessages.h"
 
+#include <algorithm>
 #include <new>
 
 PictureEdit::PictureEdit(PictureDocument& document, PassRunner& runner, const QString& name,
                          StepWrites writes)
     : m_document(document), m_runner(runner),
-      m_namesPixels(writes.kind == StepWrites::Kind::NamedPixels)
+      m_namesPixels(writes.kind == StepWrites::Kind::NamedPixels),
+      m_copiesRows(writes.kind == StepWrites::Kind::Rows)
 {
     m_runner.HoldLock();
     m_document.BeginStep(name, writes);
@@ -49,6 +51,10 @@ StepOutcome PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
         if (m_runner.RefreshDue())
             m_runner.RefreshPoint(0, height);
     };
+    hooks.filled = [this](const FilledRuns& filled) {
+        m_reported = true;
+        m_document.RunsFilled(filled);
+    };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
     StepRun run(step, bitmap, hooks);
     RunBatches(variant, run.RowCount(),
@@ -61,22 +67,35 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
     return RunBatches(variant, rowCount, work);
 }
 
+// A step recorded by rows has each batch copied just before it, into a buffer
+// that should stay in the cache while the batch runs.
+constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
+
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
                                     const ToolRowWork& work)
 {
+    PassSteps steps;
+    if (m_copiesRows) {
+        const std::size_t rowBytes = std::size_t(m_document.Bitmap().Width()) * sizeof(TColor32);
+        steps.mostBatchRows =
+            int(std::max<std::size_t>(1, kCopiedBatchBytes / std::max<std::size_t>(rowBytes, 1)));
+    }
     std::size_t written = 0;
-    m_runner.RunPass(variant, rowCount, [&](int yBegin, int yEnd) {
-        m_document.BatchStarts(yEnd);
-        m_openBatch[0] = yBegin;
-        m_openBatch[1] = yEnd;
-        m_reported = false;
-        const std::size_t batch = work(yBegin, yEnd);
-        m_openBatch[0] = m_openBatch[1] = -1;
-        m_document.BatchEnded(yEnd);
-        if (batch > 0 && !m_reported)
-            ReportWritten(yBegin, yEnd);
-        written += batch;
-    });
+    m_runner.RunPass(
+        variant, rowCount,
+        [&](int yBegin, int yEnd) {
+            m_document.BatchStarts(yEnd);
+            m_openBatch[0] = yBegin;
+            m_openBatch[1] = yEnd;
+            m_reported = false;
+            const std::size_t batch = work(yBegin, yEnd);
+            m_openBatch[0] = m_openBatch[1] = -1;
+            m_document.BatchEnded(yEnd);
+            if (batch > 0 && !m_reported)
+                ReportWritten(yBegin, yEnd);
+            written += batch;
+        },
+        steps);
     return written;
 }
 

@@ -46,6 +46,7 @@ private:
     PictureDocument& m_document;
     PassRunner& m_runner;
     bool m_namesPixels;            // the step names the pixels it writes
+    bool m_copiesRows;             // the history copies each batch's rows
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran
 };

@@ -26,6 +26,10 @@ struct PictureHistory::Step
     std::vector<std::uint32_t> places;
     std::vector<TColor32> placeXor;
     std::atomic<bool> dropped{false}; // nobody needs it packed any more
+    // A step of BeginRuns: the runs it filled, written again either way.
+    bool runs = false;
+    int width = 0;
+    FilledRuns filled;
 };
 
 namespace {
@@ -109,6 +113,8 @@ void PictureHistory::Clear()
     m_places = {};
     m_placeXor = {};
     m_scratch = {};
+    m_loggingRuns = m_runsFailed = false;
+    m_filled = {};
 }
 
 // A buffer for the picture before a step: the spare one when it fits, else a
@@ -240,6 +246,48 @@ void PictureHistory::BeginLogged(const TBitmap32& picture, TColor32 colour)
     m_logFailed = false;
 }
 
+void PictureHistory::BeginRuns(const TBitmap32& picture)
+{
+    Abandon();
+    m_loggingRuns = true;
+    m_runsFailed = false;
+    m_beforeCount = picture.PixelCount();
+    m_beforeWidth = picture.Width();
+}
+
+void PictureHistory::RunsFilled(const FilledRuns& filled)
+{
+    if (!m_loggingRuns || m_runsFailed)
+        return;
+    try {
+        m_filled.before = filled.before;
+        m_filled.runs.insert(m_filled.runs.end(), filled.runs.begin(), filled.runs.end());
+        m_filled.odd.insert(m_filled.odd.end(), filled.odd.begin(), filled.odd.end());
+    } catch (const std::bad_alloc&) {
+        m_runsFailed = true; // End empties the history then
+        m_filled = {};
+    }
+}
+
+void PictureHistory::EndRuns(const TBitmap32& picture, const QString& name)
+{
+    const bool failed = std::exchange(m_runsFailed, false);
+    m_loggingRuns = false;
+    if (failed || picture.PixelCount() != m_beforeCount || picture.Width() != m_beforeWidth) {
+        Clear();
+        return;
+    }
+    auto step = std::make_shared<Step>();
+    step->runs = true;
+    step->width = m_beforeWidth;
+    step->filled = std::exchange(m_filled, {});
+    step->name = name;
+    step->count = m_beforeCount;
+    m_beforeCount = 0;
+    step->ready = true;
+    Add(std::move(step));
+}
+
 // The pixels were just written and are still in the cache: their change is
 // taken now, where reading them at the end would cost a walk over the picture.
 void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
@@ -313,6 +361,10 @@ void PictureHistory::TakeChangesAt(const TBitmap32& picture, TColor32 colour)
 
 void PictureHistory::End(const TBitmap32& picture, const QString& name)
 {
+    if (m_loggingRuns) {
+        EndRuns(picture, name);
+        return;
+    }
     if (m_onlyColour) {
         EndOnly(picture, name);
         return;
@@ -366,6 +418,8 @@ void PictureHistory::Abandon()
     m_logged = m_logFailed = false;
     m_places.clear();
     m_placeXor.clear();
+    m_loggingRuns = m_runsFailed = false;
+    m_filled.Clear();
     if (m_before) {
         m_spare = std::move(m_before);
         m_spareCount = m_beforeCount;
@@ -383,32 +437,55 @@ QString PictureHistory::RedoName() const
     return CanRedo() ? m_steps[m_applied]->name : QString();
 }
 
-const std::vector<std::uint32_t>* PictureHistory::Undo(TBitmap32& picture)
+PictureHistory::Moved PictureHistory::Undo(TBitmap32& picture)
 {
     if (!CanUndo())
-        return nullptr;
+        return {};
     Step& step = *m_steps[m_applied - 1];
-    Apply(step, picture);
+    Apply(step, picture, true);
     --m_applied;
-    return step.sparse ? &step.places : nullptr;
+    return MovedBy(step, true);
 }
 
-const std::vector<std::uint32_t>* PictureHistory::Redo(TBitmap32& picture)
+PictureHistory::Moved PictureHistory::Redo(TBitmap32& picture)
 {
     if (!CanRedo())
-        return nullptr;
+        return {};
     Step& step = *m_steps[m_applied];
-    Apply(step, picture);
+    Apply(step, picture, false);
     ++m_applied;
-    return step.sparse ? &step.places : nullptr;
+    return MovedBy(step, false);
 }
 
-// The same XOR leads either way.
-void PictureHistory::Apply(Step& step, TBitmap32& picture)
+PictureHistory::Moved PictureHistory::MovedBy(const Step& step, bool undone)
+{
+    if (step.sparse)
+        return {&step.places, nullptr, undone};
+    if (step.runs)
+        return {nullptr, &step.filled, undone};
+    return {nullptr, nullptr, undone};
+}
+
+// The same XOR leads either way; runs are filled with what they held before
+// or after.
+void PictureHistory::Apply(Step& step, TBitmap32& picture, bool undo)
 {
     Settle();
     if (picture.PixelCount() != step.count)
         return;
+    if (step.runs) {
+        if (picture.Width() != step.width)
+            return;
+        const FilledRuns& filled = step.filled;
+        for (const FilledRun& run : filled.runs) {
+            TColor32* row = picture.ScanLine(run.y);
+            std::fill(row + run.left, row + run.right, undo ? filled.before : run.colour);
+        }
+        if (undo)
+            for (const OddPixel& odd : filled.odd)
+                picture.Bits()[odd.place] = odd.pixel;
+        return;
+    }
     if (step.sparse) {
         TColor32* pixels = picture.Bits();
         for (std::size_t k = 0; k < step.places.size(); ++k)
@@ -443,8 +520,9 @@ std::uint64_t PictureHistory::Bytes() const
 {
     std::uint64_t bytes = 0;
     for (const auto& step : m_steps)
-        bytes += step->sparse ? step->places.capacity() * sizeof(std::uint32_t) +
-                                    step->placeXor.capacity() * sizeof(TColor32)
+        bytes += step->runs     ? FilledBytes(step->filled)
+                 : step->sparse ? step->places.capacity() * sizeof(std::uint32_t) +
+                                      step->placeXor.capacity() * sizeof(TColor32)
                  : step->ready.load(std::memory_order_acquire)
                      ? step->packed.Bytes()
                      : std::uint64_t(step->count) * sizeof(TColor32);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 #include "core/ZeroedMemory.h"
 
 #include <QString>
@@ -50,7 +51,12 @@ public:
     // k < count, for good: none of them is written again in the step.
     void Written(const TBitmap32& picture, std::size_t first, const std::uint32_t* offsets,
                  unsigned count);
-    bool Recording() const { return bool(m_before) || m_onlyColour; }
+    // Begin for a step that names the runs it fills (RunsFilled): they are the
+    // step, so recording costs a few bytes a run, whatever the runs' length.
+    void BeginRuns(const TBitmap32& picture);
+    // The step filled these runs, told right after they were written.
+    void RunsFilled(const FilledRuns& filled);
+    bool Recording() const { return bool(m_before) || m_onlyColour || m_loggingRuns; }
     // The places (y * width + x) a step of BeginLogged named so far, in the
     // order named; null when it does not keep them.
     const std::vector<std::uint32_t>* NamedPlaces() const
@@ -67,10 +73,17 @@ public:
     bool CanRedo() const { return m_applied < m_steps.size(); }
     QString UndoName() const;
     QString RedoName() const;
-    // Each returns the places of the step it moved over when only they
-    // changed, null when any may have.
-    const std::vector<std::uint32_t>* Undo(TBitmap32& picture);
-    const std::vector<std::uint32_t>* Redo(TBitmap32& picture);
+    // What an undo or a redo changed: only the places, only the runs (which
+    // after an undo hold their `before` again, but for the odd pixels), or,
+    // with neither, any pixel.
+    struct Moved
+    {
+        const std::vector<std::uint32_t>* places = nullptr;
+        const FilledRuns* runs = nullptr;
+        bool undone = false;
+    };
+    Moved Undo(TBitmap32& picture);
+    Moved Redo(TBitmap32& picture);
 
     // Names the state the picture is in; equal ids are equal pictures.
     std::uint64_t State() const;
@@ -84,7 +97,12 @@ public:
     {
         return (m_spare ? m_spareCount * sizeof(TColor32) : 0) +
                m_places.capacity() * sizeof(std::uint32_t) +
-               m_placeXor.capacity() * sizeof(TColor32);
+               m_placeXor.capacity() * sizeof(TColor32) + FilledBytes(m_filled);
+    }
+    static std::uint64_t FilledBytes(const FilledRuns& filled)
+    {
+        return filled.runs.capacity() * sizeof(FilledRun) +
+               filled.odd.capacity() * sizeof(OddPixel);
     }
     std::uint64_t Budget() const { return m_budget; }
     // Waits until every step is packed (for tests and measurements).
@@ -95,7 +113,9 @@ private:
     bool BeginPlaces(const TBitmap32& picture, TColor32 colour);
     void XorCopiedRows(const TBitmap32& picture, int end);
     struct Step;
-    void Apply(Step& step, TBitmap32& picture);
+    void Apply(Step& step, TBitmap32& picture, bool undo);
+    static Moved MovedBy(const Step& step, bool undone);
+    void EndRuns(const TBitmap32& picture, const QString& name);
     void Add(std::shared_ptr<Step> step);
     void EndOnly(const TBitmap32& picture, const QString& name);
     void TakeChangesAt(const TBitmap32& picture, TColor32 colour);
@@ -128,4 +148,8 @@ private:
     std::vector<TColor32> m_placeXor;
     bool m_logged = false;
     bool m_logFailed = false;
+    // BeginRuns: the runs filled so far, and whether they could all be kept.
+    bool m_loggingRuns = false;
+    bool m_runsFailed = false;
+    FilledRuns m_filled;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -17,6 +18,7 @@ using tools_detail::BandCount;
 using tools_detail::FindColor;
 using tools_detail::FirstMaskByte;
 using tools_detail::kRgbMask;
+using tools_detail::kWholePixel;
 using tools_detail::RunBands;
 using tools_detail::RunEnd;
 
@@ -50,6 +52,7 @@ AreaFillPlan::AreaFillPlan(const TBitmap32& image, int x, int y, TColor32 line, 
       m_end(std::size_t(image.Height()), 0)
 {
     m_gapped = gap > 0;
+    m_target = image.ScanLine(y)[x];
     if (m_gapped) {
         m_mask = AllocateZeroed<std::uint8_t>(AreaMaskBytes(image));
         FloodAreas(image, x, y, line, gap);
@@ -112,7 +115,6 @@ void AreaFillPlan::FloodPlain(const TBitmap32& image, int x, int y)
 {
     const int w = image.Width();
     const int h = image.Height();
-    m_target = image.ScanLine(y)[x];
     const TColor32 target = m_target;
     const TColor32* row = image.ScanLine(y);
     const auto taken = [&](int ty, int tx) {
@@ -196,15 +198,52 @@ void AreaFillPlan::FloodAreas(const TBitmap32& image, int x, int y, TColor32 lin
     }
 }
 
+namespace {
+
+// Gives each run it is handed the fill colour.
+struct RunWriter
+{
+    TColor32 fill;
+
+    void Write(TColor32* row, int, int left, int right) const
+    {
+        std::fill(row + left, row + right, fill);
+    }
+};
+
+// A RunWriter that names each run in its log first, with the pixels in it that were not
+// exactly the clicked colour: the run is in the cache as it is read, so the write after
+// costs no more than it would alone. A run is written only once it is in the log.
+struct LoggingRunWriter
+{
+    TColor32 fill;
+    TColor32 target;
+    std::size_t width;
+    FilledRuns& log;
+
+    void Write(TColor32* row, int y, int left, int right) const
+    {
+        const std::size_t rowStart = std::size_t(y) * width;
+        log.runs.push_back({y, left, right, fill});
+        for (int x = RunEnd(row, left, right, target, kWholePixel); x < right;
+             x = RunEnd(row, x + 1, right, target, kWholePixel))
+            log.odd.push_back({rowStart + std::size_t(x), row[x]});
+        std::fill(row + left, row + right, fill);
+    }
+};
+
+} // namespace
+
 // Whole runs: the kept ones, else each run of the clicked colour whose first pixel is
 // marked.
-std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, TColor32 fill) const
+template <class Out>
+std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, Out& out) const
 {
     std::size_t written = 0;
     if (m_keeping) {
         for (std::uint32_t i = m_rowStart[std::size_t(y)]; i < m_rowStart[std::size_t(y) + 1];
              ++i) {
-            std::fill(row + m_runs[i].left, row + m_runs[i].right, fill);
+            out.Write(row, y, m_runs[i].left, m_runs[i].right);
             written += std::size_t(m_runs[i].right - m_runs[i].left);
         }
         return written;
@@ -216,7 +255,7 @@ std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, TColor32 fill) con
         const int runEnd = RunEnd(row, x + 1, end, m_target, kRgbMask);
         const std::size_t p = rowStart + std::size_t(x);
         if ((m_takenStart[p / 64] >> (p % 64) & 1) != 0) {
-            std::fill(row + x, row + runEnd, fill);
+            out.Write(row, y, x, runEnd);
             written += std::size_t(runEnd - x);
         }
         x = runEnd;
@@ -225,7 +264,8 @@ std::size_t AreaFillPlan::WritePlainRow(TColor32* row, int y, TColor32 fill) con
 }
 
 // With a gap: the runs of Filled pixels.
-std::size_t AreaFillPlan::WriteGappedRow(TColor32* row, int y, TColor32 fill) const
+template <class Out>
+std::size_t AreaFillPlan::WriteGappedRow(TColor32* row, int y, Out& out) const
 {
     const std::uint8_t* m = m_mask.get() + std::size_t(y) * std::size_t(m_width);
     const int end = m_end[std::size_t(y)];
@@ -233,29 +273,56 @@ std::size_t AreaFillPlan::WriteGappedRow(TColor32* row, int y, TColor32 fill) co
     for (int x = FirstMaskByte<true>(m, m_first[std::size_t(y)], end, Filled, Filled); x < end;
          x = FirstMaskByte<true>(m, x, end, Filled, Filled)) {
         const int runEnd = FirstMaskByte<false>(m, x + 1, end, Filled, Filled);
-        std::fill(row + x, row + runEnd, fill);
+        out.Write(row, y, x, runEnd);
         written += std::size_t(runEnd - x);
         x = runEnd;
     }
     return written;
 }
 
+template <class Out>
+std::size_t AreaFillPlan::WriteRowsOf(TBitmap32& image, int yBegin, int yEnd, Out& out) const
+{
+    std::size_t written = 0;
+    for (int y = yBegin; y < yEnd; ++y) {
+        TColor32* row = image.ScanLine(y);
+        written += m_gapped ? WriteGappedRow(row, y, out) : WritePlainRow(row, y, out);
+    }
+    return written;
+}
+
 // Every row is written on its own, so a long range is written on all cores, 64 rows a
 // part.
-std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const
+std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd,
+                                    const RunsFilled& told) const
 {
     const int parts =
         BandCount(m_width, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
     std::vector<std::size_t> written(std::size_t(parts), 0);
-    RunBands(parts, [&](int part) {
-        const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
-        const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
-        for (int y = first; y < end; ++y) {
-            TColor32* row = image.ScanLine(y);
-            written[std::size_t(part)] +=
-                m_gapped ? WriteGappedRow(row, y, fill) : WritePlainRow(row, y, fill);
-        }
-    });
+    std::vector<FilledRuns> logs(told ? std::size_t(parts) : 0);
+    for (FilledRuns& log : logs)
+        log.before = m_target;
+    std::exception_ptr failure;
+    try {
+        RunBands(parts, [&](int part) {
+            const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
+            const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
+            if (told) {
+                LoggingRunWriter out{fill, m_target, std::size_t(m_width), logs[std::size_t(part)]};
+                written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
+            } else {
+                RunWriter out{fill};
+                written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
+            }
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const FilledRuns& log : logs)
+        if (!log.Empty())
+            told(log);
+    if (failure)
+        std::rethrow_exception(failure);
     std::size_t total = 0;
     for (const std::size_t count : written)
         total += count;

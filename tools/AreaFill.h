@@ -2,6 +2,7 @@
 
 #include "ScratchVector.h"
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 #include "core/ZeroedMemory.h"
 
 #include <cstddef>
@@ -30,7 +31,10 @@ public:
     ~AreaFillPlan();
 
     // Gives the planned pixels of rows [yBegin, yEnd) the colour fill; returns how many.
-    std::size_t WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd) const;
+    // With told, the runs written are told part by part in the order of their rows,
+    // also those a failure left written (FilledRuns.h).
+    std::size_t WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd,
+                          const RunsFilled& told = {}) const;
 
     std::size_t PixelCount() const { return m_count; }
 
@@ -46,8 +50,12 @@ private:
     void FloodAreas(const TBitmap32& image, int x, int y, TColor32 line, int gap);
     void Take(int y, int left, int right);
     void SortTakenRuns(int height);
-    std::size_t WritePlainRow(TColor32* row, int y, TColor32 fill) const;
-    std::size_t WriteGappedRow(TColor32* row, int y, TColor32 fill) const;
+    template <class Out>
+    std::size_t WritePlainRow(TColor32* row, int y, Out& out) const;
+    template <class Out>
+    std::size_t WriteGappedRow(TColor32* row, int y, Out& out) const;
+    template <class Out>
+    std::size_t WriteRowsOf(TBitmap32& image, int yBegin, int yEnd, Out& out) const;
 
     int m_width;
     bool m_gapped = false;

@@ -54,5 +54,6 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 }
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
+inline constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
 
 } // namespace tools_detail

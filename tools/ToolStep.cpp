@@ -57,6 +57,8 @@ StepWrites WritesOf(const ToolStep& step)
         return {Kind::NamedPixels, pass->line}; // only line pixels, and it names them
     if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&step))
         return {Kind::NamedPixels, autoRun->line}; // likewise, pass after pass
+    if (std::holds_alternative<AreaFillStep>(step))
+        return {Kind::Runs}; // its runs, each of the clicked colour before
     return {};
 }
 
@@ -113,7 +115,8 @@ std::size_t StepRun::RowsOnce(int yBegin, int yEnd)
     if (const auto* fill = std::get_if<AreaFillStep>(&m_step)) {
         if (yBegin == 0)
             m_areaFill = PlanAreaFill(*fill, m_image);
-        return m_areaFill ? m_areaFill->WriteRows(m_image, fill->fill, yBegin, yEnd) : 0;
+        return m_areaFill ? m_areaFill->WriteRows(m_image, fill->fill, yBegin, yEnd, m_hooks.filled)
+                          : 0;
     }
     if (const auto* flat = std::get_if<FlatFillStep>(&m_step)) {
         if (yBegin == 0)

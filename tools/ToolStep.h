@@ -4,6 +4,7 @@
 #include "AntiLineAuto.h"
 #include "AntiLineDirection.h"
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 
 #include <cstddef>
 #include <functional>
@@ -86,12 +87,12 @@ using ToolStep =
 
 // What a step's run can change, which decides how an undo history records it
 // cheaply: whole rows (a copy of each batch's rows), only pixels of one colour
-// (their places are kept before the run), or pixels it names as it writes
-// them (WrittenPixels), each of one colour before. A new step declares its
-// kind here and nothing else.
+// (their places are kept before the run), pixels it names as it writes
+// them (WrittenPixels), each of one colour before, or runs it names as it
+// fills them (FilledRuns). A new step declares its kind here and nothing else.
 struct StepWrites
 {
-    enum class Kind { Rows, OnlyColour, NamedPixels };
+    enum class Kind { Rows, OnlyColour, NamedPixels, Runs };
     Kind kind = Kind::Rows;
     TColor32 colour = 0; // OnlyColour, NamedPixels: the colour of every pixel written, before
 };
@@ -100,8 +101,10 @@ StepWrites WritesOf(const ToolStep& step);
 // What a window hears while a step runs; the batch program runs without.
 struct StepHooks
 {
-    // A NamedPixels step names the pixels of every row it wrote.
+    // A NamedPixels step names the pixels of every row it wrote, a Runs step
+    // the runs of every range of rows it filled.
     WrittenPixels written;
+    RunsFilled filled;
     // A step that runs pass after pass over the whole picture (AUTO) reports
     // each pass that wrote pixels, then gives the window its refresh point,
     // and asks before each pass whether to stop.

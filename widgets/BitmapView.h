@@ -47,6 +47,8 @@ public:
     {
         m_reduced.PlacesChanged(places, count);
     }
+    // The runs were filled (FilledRuns.h).
+    void RunsFilled(const FilledRuns& filled) { m_reduced.RunsFilled(filled, m_prominence); }
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);

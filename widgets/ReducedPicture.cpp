@@ -58,6 +58,101 @@ void ReducedPicture::PlacesChanged(const std::uint32_t* places, std::size_t coun
     }
 }
 
+void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
+{
+    if (m_levels.empty() || m_width <= 0)
+        return;
+    const std::vector<FilledRun>& runs = filled.runs;
+    for (std::size_t k = 0; k < runs.size();) {
+        std::size_t end = k + 1;
+        while (end < runs.size() && runs[end].y / 4 == runs[k].y / 4)
+            ++end;
+        FillBlockRow(runs.data() + k, end - k, prominence);
+        k = end;
+    }
+    const auto width = std::size_t(m_width);
+    for (const OddPixel& odd : filled.odd)
+        if (std::uint8_t* blocks = StaleBlocksOfRow(int(odd.place / width)))
+            blocks[odd.place % width / 4] = 1;
+}
+
+// Where the runs of each row of [y, y + 4) are, merged where they touch, left to right;
+// runs holds the runs of those rows only, rows ascending.
+void ReducedPicture::RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
+                                   std::vector<Columns> (&rows)[4])
+{
+    for (auto& row : rows)
+        row.clear();
+    for (std::size_t k = 0; k < count; ++k)
+        rows[runs[k].y - y].push_back({runs[k].left, runs[k].right});
+    for (auto& row : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const Columns& a, const Columns& b) { return a.left < b.left; });
+        std::size_t kept = 0;
+        for (const Columns& c : row) {
+            if (kept > 0 && row[kept - 1].right == c.left)
+                row[kept - 1].right = c.right;
+            else
+                row[kept++] = c;
+        }
+        row.resize(kept);
+    }
+}
+
+// The columns both a and b hold, into out.
+void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<Columns>& b,
+                               std::vector<Columns>& out)
+{
+    out.clear();
+    for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        const int left = std::max(a[i].left, b[j].left);
+        const int right = std::min(a[i].right, b[j].right);
+        if (left < right)
+            out.push_back({left, right});
+        if (a[i].right < b[j].right)
+            ++i;
+        else
+            ++j;
+    }
+}
+
+// The runs of one row of blocks, rows ascending. Every block a run touches is made
+// again from the picture, but for the blocks that all four rows cover whole with one
+// colour: those are that colour's reduction.
+void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence)
+{
+    const int row = runs[0].y / 4;
+    std::uint8_t* blocks = StaleBlocksOfRow(runs[0].y);
+    if (!blocks)
+        return; // made whole anyway
+    const TColor32 colour = runs[0].colour;
+    bool oneColour = 4 * row + 4 <= m_height;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::fill(blocks + runs[k].left / 4, blocks + (runs[k].right + 3) / 4, std::uint8_t(1));
+        oneColour = oneColour && runs[k].colour == colour;
+    }
+    if (!oneColour)
+        return;
+    RowsOfColumns(runs, count, 4 * row, m_rowColumns);
+    m_covered = m_rowColumns[0];
+    for (int k = 1; k < 4; ++k) {
+        Intersect(m_covered, m_rowColumns[k], m_meeting);
+        std::swap(m_covered, m_meeting);
+    }
+    const TColor32 pixels[4] = {colour, colour, colour, colour};
+    const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
+    TColor32 value;
+    ReduceQuarters(block, 4, prominence, &value);
+    TColor32* out = m_levels.front().pixels.ScanLine(row);
+    for (const Columns& covered : m_covered) {
+        const int first = (covered.left + 3) / 4, end = covered.right / 4;
+        if (first >= end)
+            continue;
+        std::fill(out + first, out + end, value);
+        std::fill(blocks + first, blocks + end, std::uint8_t(0));
+    }
+}
+
 // Marks row y of the picture written in places: the rows of the further
 // copies that hold it go stale whole, the copy by 4 only in the blocks
 // named. Null when the copy by 4's row is made whole anyway.

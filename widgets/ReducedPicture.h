@@ -3,6 +3,7 @@
 #include "PixelReduction.h"
 #include "analyzer/ColorMarker.h"
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     // best named row by row: only their blocks of the copy by 4 are made
     // again, and the rows of the further copies that hold them.
     void PlacesChanged(const std::uint32_t* places, std::size_t count);
+    // The runs were filled (FilledRuns.h): a block of the copy by 4 that
+    // runs of one colour cover whole takes that colour's reduction at once,
+    // read as prominence says; the other blocks they touch, and those of the
+    // odd places, are made again, and the rows of the further copies.
+    void RunsFilled(const FilledRuns& filled, Prominence prominence);
     void AllChanged();
     // The picture's rows [0, rowEnd) are read as marking shows them (a
     // marking the view draws); rowEnd 0 reads the picture as it is. Callers
@@ -60,10 +66,24 @@ private:
                  std::vector<TColor32>& markedRows);
     void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
     std::uint8_t* StaleBlocksOfRow(int y);
+    void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence);
+    // Columns [left, right) of one row.
+    struct Columns
+    {
+        int left;
+        int right;
+    };
+    static void RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
+                              std::vector<Columns> (&rows)[4]);
+    static void Intersect(const std::vector<Columns>& a, const std::vector<Columns>& b,
+                          std::vector<Columns>& out);
 
     static constexpr std::uint8_t kFresh = 0, kStaleRow = 1, kStaleBlocks = 2;
 
     std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
+    // RunsFilled's scratch: each row's columns, and those all rows cover.
+    std::vector<Columns> m_rowColumns[4];
+    std::vector<Columns> m_covered, m_meeting;
     int m_width = 0;
     int m_height = 0;
     Marking m_marking;

@@ -410,15 +410,20 @@ private slots:
     void passResultShowsAsAFreshViewWould_data()
     {
         QTest::addColumn<int>("zoomOuts"); // Ctrl+- from 100 %
-        QTest::newRow("25 %") << 4;
-        QTest::newRow("6,25 %") << 10;
+        QTest::addColumn<bool>("fill");    // a click of "Füllen", else AUTO A
+        QTest::newRow("AUTO A, 25 %") << 4 << false;
+        QTest::newRow("AUTO A, 6,25 %") << 10 << false;
+        QTest::newRow("Füllen, 25 %") << 4 << true;
+        QTest::newRow("Füllen, 6,25 %") << 10 << true;
     }
 
-    // Zoomed out, AUTO A and its undo tell the view only the pixels they
-    // wrote; what it shows then is what a view made afresh shows.
+    // Zoomed out, AUTO A, a click fill and their undo tell the view only the
+    // pixels or runs they wrote; what it shows then is what a view made
+    // afresh shows.
     void passResultShowsAsAFreshViewWould()
     {
         QFETCH(int, zoomOuts);
+        QFETCH(bool, fill);
         TMainForm form;
         ShowWith(form, Picture("cells.png", 480, 320, [](int x, int y) -> QRgb {
                      if (x % 37 < 3 || y % 29 < 2)
@@ -434,10 +439,15 @@ private slots:
             image.BitmapResized(); // every reduced copy made again
             return image.grab().toImage();
         };
-        QVERIFY(ShowPage(form, "BtnToolAL"));
+        QVERIFY(ShowPage(form, fill ? "BtnToolFill" : "BtnToolAL"));
         Swatch(form, "ColorAntiLine").setColor(clBlack);
         const QImage before = image.grab().toImage(); // the copies exist before the pass
-        QVERIFY(Press(form, "AutoBtnA"));
+        if (fill) {
+            Swatch(form, "ColorFill").setColor(clRed);
+            ClickPicture(form, 100, 70);
+        } else {
+            QVERIFY(Press(form, "AutoBtnA"));
+        }
         const QImage shown = image.grab().toImage();
         QVERIFY(shown != before);
         QCOMPARE(shown, afresh());

@@ -254,6 +254,51 @@ private slots:
         QCOMPARE(told.size(), std::size_t(3));
     }
 
+    // A fill's runs are told as runs, holding the fill colour; its undo tells
+    // them holding what they held before, and the odd pixel among them, and
+    // its redo the fill again. No rows are told.
+    void filledRunsAreToldAsRuns()
+    {
+        constexpr TColor32 kPaper = 0xFFFFFFFF, kFill = 0xFF3366CC, kOdd = 0x00FFFFFF;
+        PictureDocument document;
+        document.Open(WriteFlat(Path("runs.bmp"), 5, 4, kPaper));
+        document.Bitmap().SetPixelS(2, 1, kOdd);
+        std::vector<FilledRun> told;
+        std::vector<OddPixel> odd;
+        int rowsTold = 0;
+        connect(&document, &PictureDocument::runsFilled, this, [&](const FilledRuns& filled) {
+            told = filled.runs;
+            odd = filled.odd;
+        });
+        connect(&document, &PictureDocument::rowsChanged, this, [&] { ++rowsTold; });
+        document.BeginStep(QStringLiteral("Füllen"), {StepWrites::Kind::Runs});
+        FilledRuns filled;
+        filled.before = kPaper;
+        filled.runs = {{1, 0, 4, kFill}, {2, 1, 3, kFill}};
+        filled.odd = {{1 * 5 + 2, kOdd}};
+        for (const FilledRun& run : filled.runs)
+            for (int x = run.left; x < run.right; ++x)
+                document.Bitmap().SetPixelS(x, run.y, kFill);
+        document.RunsFilled(filled);
+        QVERIFY(document.Modified());
+        QCOMPARE(told.size(), std::size_t(2));
+        document.EndStep();
+        TBitmap32 after;
+        after.Assign(document.Bitmap());
+        document.Undo();
+        QCOMPARE(told.size(), std::size_t(2));
+        QCOMPARE(told[1].colour, kPaper);
+        QCOMPARE(told[1].right, 3);
+        QCOMPARE(odd.size(), std::size_t(1));
+        QCOMPARE(document.Bitmap().PixelS(2, 1), kOdd);
+        QCOMPARE(document.Bitmap().PixelS(0, 1), kPaper);
+        QVERIFY(!document.Modified());
+        document.Redo();
+        QCOMPARE(told[1].colour, kFill);
+        QVERIFY(document.Bitmap().SamePixels(after));
+        QCOMPARE(rowsTold, 0);
+    }
+
     // A save that fails keeps the picture marked as changed.
     void failedSaveKeepsTheChange()
     {

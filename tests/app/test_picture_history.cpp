@@ -1,5 +1,6 @@
 #include "app/PictureHistory.h"
 #include "tools/AntiLine.h"
+#include "tools/ToolStep.h"
 
 #include <QTest>
 #include <random>
@@ -185,6 +186,50 @@ private slots:
         history.End(picture, QStringLiteral("none"));
         history.Undo(picture);
         QVERIFY(PixelsOf(picture) == after);
+    }
+
+    void stepOfFilledRuns_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::newRow("no gap") << 0;
+        QTest::newRow("gap 2") << 2;
+    }
+
+    // A fill told range by range, as the window runs it: the step is its runs
+    // and the pixels of the clicked colour that had another alpha, so undo
+    // gives back every pixel exactly and redo the fill, in a few bytes a run.
+    void stepOfFilledRuns()
+    {
+        QFETCH(int, gap);
+        constexpr TColor32 kLine = 0xFF000000u, kFill = 0xFF3366CCu;
+        std::mt19937 random(5);
+        TBitmap32 picture(kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool line = x == 40 || (y == 30 && x != 10);
+                const TColor32 alpha = random() % 50 == 0 ? random() << 24 : 0xFF000000u;
+                picture.SetPixelS(x, y, line ? kLine : (0x00FFFFFFu | alpha));
+            }
+        const std::vector<TColor32> before = PixelsOf(picture);
+        PictureHistory history;
+        StepHooks hooks;
+        hooks.filled = [&](const FilledRuns& filled) { history.RunsFilled(filled); };
+        history.BeginRuns(picture);
+        StepRun run(AreaFillStep{3, 3, kFill, kLine, gap}, picture, hooks);
+        std::size_t written = 0;
+        for (int y = 0; y < kSide; y += 7)
+            written += run.Rows(y, std::min(kSide, y + 7));
+        history.End(picture, QStringLiteral("Füllen"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QVERIFY(written > 16 * kSide);
+        QCOMPARE(history.StepCount(), std::size_t(1));
+        QVERIFY(history.Bytes() < written * sizeof(TColor32) / 2);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
     }
 
     // Batch by batch, as the pass runner records: a batch may also write the

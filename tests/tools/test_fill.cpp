@@ -133,12 +133,26 @@ private slots:
                         QStringLiteral("pixel %1,%2 in\n%3").arg(xx).arg(yy).arg(got.join(u'\n'))));
             }
         QCOMPARE(written, changed);
-        // Row range by row range, as a pass of the window writes it.
+        // Row range by row range, as a pass of the window writes it, naming its
+        // runs: they hold every pixel it changed, once, and no other.
         TBitmap32 batched = Copy(*picture);
-        StepRun run(AreaFillStep{x, y, kB, kLine, gap}, batched);
+        std::vector<int> named(batched.PixelCount(), 0);
+        StepHooks hooks;
+        hooks.filled = [&](const FilledRuns& filled) {
+            QCOMPARE(filled.before, picture->PixelS(x, y));
+            QVERIFY(filled.odd.empty());
+            for (const FilledRun& r : filled.runs) {
+                QCOMPARE(r.colour, kB);
+                for (int c = r.left; c < r.right; ++c)
+                    ++named[std::size_t(r.y * batched.Width() + c)];
+            }
+        };
+        StepRun run(AreaFillStep{x, y, kB, kLine, gap}, batched, hooks);
         for (int row = 0; row < run.RowCount(); row += 2)
             run.Rows(row, std::min(row + 2, run.RowCount()));
         QCOMPARE(Rows(batched), got);
+        for (std::size_t p = 0; p < named.size(); ++p)
+            QCOMPARE(named[p], batched.Bits()[p] != picture->Bits()[p] ? 1 : 0);
     }
 
     void refusals_data()

@@ -2,6 +2,7 @@
 #include "widgets/ReducedPicture.h"
 
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,6 +35,41 @@ TBitmap32 Noise(int w, int h)
     }
     return picture;
 }
+
+// A rectangle of pixels a fill gives one colour: [left, right) x [top, bottom).
+struct FilledRect
+{
+    int left, top, right, bottom;
+    TColor32 colour;
+};
+
+struct RunsCase
+{
+    const char* name;
+    std::vector<FilledRect> rects;
+    int splitRow;  // the runs are told in two parts, before this row and from it
+    bool oddPlace; // one pixel of a run holds something else after all
+    Prominence prominence;
+};
+
+const RunsCase kRunsCases[] = {
+    {"whole blocks", {{8, 4, 24, 12, 0x00336699u}}, 0, false, {}},
+    {"unaligned", {{3, 5, 30, 18, 0x00336699u}}, 0, false, {}},
+    {"runs meeting in a row",
+     {{4, 8, 10, 12, 0x00AA0000u}, {10, 8, 20, 12, 0x00AA0000u}},
+     0,
+     false,
+     {}},
+    {"two colours in a row of blocks",
+     {{0, 12, 8, 16, 0x00AA0000u}, {8, 12, 16, 16, 0x0000AA00u}},
+     0,
+     false,
+     {}},
+    {"to the picture's edges", {{50, 58, 66, 66, 0x00FFFFFFu}}, 0, false, {}},
+    {"told in two parts", {{0, 4, 66, 20, 0x00336699u}}, 6, false, {}},
+    {"an odd place", {{0, 0, 32, 32, 0x00336699u}}, 0, true, {}},
+    {"with a marking's prominence", {{2, 2, 40, 30, 0xFF336699u}}, 0, false, kMarked},
+};
 
 TColor32 Reduced(const TBitmap32& rows, const std::vector<int>& begin, const std::vector<int>& end,
                  Prominence prominence)
@@ -196,6 +232,51 @@ private slots:
             const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 64 / block);
             const TBitmap32* made = fresh.Copy(picture, {}, block, 0, 64 / block);
             QVERIFY(copy->SamePixels(*made));
+        }
+    }
+
+    void filledRunsRemakeOnlyWhatTheyTouch_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kRunsCases)); ++i)
+            QTest::newRow(kRunsCases[i].name) << i;
+    }
+
+    // Runs told as filled: the copies, at every block, equal copies made
+    // afresh, and blocks they do not touch are kept as the copies knew them.
+    void filledRunsRemakeOnlyWhatTheyTouch()
+    {
+        QFETCH(int, index);
+        const RunsCase& c = kRunsCases[index];
+        TBitmap32 picture = Noise(66, 66);
+        ReducedPicture reduced;
+        for (int block : {4, 8, 16})
+            QVERIFY(reduced.Copy(picture, c.prominence, block, 0, 66));
+        const TColor32 untold = reduced.Copy(picture, c.prominence, 4, 0, 17)->PixelS(0, 16);
+        picture.SetPixelS(1, 65, 0x00FFFFFF); // not told, in no block a run touches
+        FilledRuns first, second;
+        for (const FilledRect& r : c.rects)
+            for (int y = r.top; y < r.bottom; ++y) {
+                for (int x = r.left; x < r.right; ++x)
+                    picture.SetPixelS(x, y, r.colour);
+                (y < c.splitRow ? first : second).runs.push_back({y, r.left, r.right, r.colour});
+            }
+        const auto byRow = [](const FilledRun& a, const FilledRun& b) { return a.y < b.y; };
+        std::stable_sort(second.runs.begin(), second.runs.end(), byRow);
+        if (c.oddPlace) {
+            picture.SetPixelS(13, 9, 0x00010203);
+            second.odd.push_back({9 * 66 + 13, 0x00FFFFFF});
+        }
+        if (!first.Empty())
+            reduced.RunsFilled(first, c.prominence);
+        reduced.RunsFilled(second, c.prominence);
+        QCOMPARE(reduced.Copy(picture, c.prominence, 4, 0, 17)->PixelS(0, 16), untold);
+        picture.SetPixelS(1, 65, Noise(66, 66).PixelS(1, 65)); // as the copies knew it
+        ReducedPicture fresh;
+        for (int block : {16, 8, 4}) {
+            const TBitmap32* copy = reduced.Copy(picture, c.prominence, block, 0, 66);
+            const TBitmap32* made = fresh.Copy(picture, c.prominence, block, 0, 66);
+            QVERIFY2(copy->SamePixels(*made), qPrintable(QString::number(block)));
         }
     }
 
