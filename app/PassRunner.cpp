@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -36,8 +37,11 @@ void PassRunner::SetControlsEnabled(bool enabled)
     for (QWidget* control : std::as_const(m_lockableWithPicture))
         control->setEnabled(enabled && m_document.Loaded());
     emit controlsEnabledChanged(enabled);
-    QApplication::processEvents();
-    m_pacer.Taken(); // the lock was painted: the next refresh is due an interval later
+    // A lock shows at the first refresh point: an action quicker than that
+    // would only flash it. Unlocked, the controls are shown at once.
+    if (enabled)
+        QApplication::processEvents();
+    m_pacer.Taken(); // the first refresh is due an interval later
     ReportIdle();
 }
 
@@ -86,15 +90,18 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     if (locks && variant.lock == Lock::AfterMarker)
         SetControlsEnabled(false);
 
-    m_pacer.Start(); // row 0 is always taken
-    int unshown = 0; // the first row written since the last refresh taken
+    int unshown = 0;   // the first row written since the last refresh taken
+    int batchRows = 1; // the first batch is one chance long
     for (int y = 0; y < rowCount;) {
         if (variant.stopChecks && StopRequested())
             break;
         const int first = y;
-        const int end = variant.refreshPoints ? BatchEnd(first, rowCount) : rowCount;
+        const int end = variant.refreshPoints ? BatchEnd(first, rowCount, batchRows) : rowCount;
         PlaceMarker(variant, end - 1); // only seen at the next paint
+        const long long started = m_pacer.Nanoseconds();
         work(first, end);
+        batchRows =
+            NextBatchRows(end - first, m_pacer.Nanoseconds() - started, steps.mostBatchRows);
         y = end;
         const Progress progress = CurrentProgress();
         if (variant.refreshPoints && progress.shown && (end - 1) % progress.rate == 0 &&
@@ -214,15 +221,38 @@ void PassRunner::FollowBackground(double done, int viewHeight)
     m_marker->show();
 }
 
-// The first row after the next refresh point at or after row, or the end.
-int PassRunner::BatchEnd(int row, int rowCount) const
+// The first row after the last refresh point within rows rows from row on
+// (the next one when there is none there), or the end.
+int PassRunner::BatchEnd(int row, int rowCount, int rows) const
 {
     const Progress progress = CurrentProgress();
     if (!progress.shown)
         return rowCount;
     const int rate = std::max(1, progress.rate);
-    const int refreshRow = (row + rate - 1) / rate * rate;
-    return std::min(refreshRow + 1, rowCount);
+    const long long last = std::min<long long>(row + std::max(rows, 1) - 1LL, rowCount - 1);
+    long long refreshRow = last / rate * rate;
+    if (refreshRow < row)
+        refreshRow = (row + rate - 1LL) / rate * rate;
+    return int(std::min<long long>(refreshRow + 1, rowCount));
+}
+
+// A batch that took less than this grows: every batch costs the marker, the
+// history and the views a turn, and a fill writes a long batch on all cores.
+// A refresh that falls due waits at most about this long.
+constexpr long long kBatchNs = 8'000'000;
+
+// Twice the rows while a batch is quick, half when it is slow; without a
+// pace (every chance taken) batches stay a chance apart.
+int PassRunner::NextBatchRows(int rows, long long nanoseconds, int most) const
+{
+    if (m_pacer.Interval() <= 0)
+        return 1;
+    int next = rows;
+    if (nanoseconds < kBatchNs / 2)
+        next = rows > std::numeric_limits<int>::max() / 2 ? rows : 2 * rows;
+    else if (nanoseconds > 2 * kBatchNs)
+        next = std::max(1, rows / 2);
+    return most > 0 ? std::min(next, most) : next;
 }
 
 void PassRunner::FitMarker()

@@ -16,7 +16,8 @@ class RectangleShape;
 // The control lock and the progress protocol every long operation runs:
 // lock, marker, refresh points, stop checks and end steps as the operation's
 // variant says. The operation supplies only its row work. A refresh point may
-// come every ActRate rows and is taken when the pacer says one is due.
+// come every ActRate rows and is taken when the pacer says one is due; while
+// rows come faster than that, batches grow over several such chances.
 // An action that changes the picture runs its pass inside a PictureEdit,
 // which holds the lock for the whole action.
 class PassRunner : public QObject
@@ -84,11 +85,11 @@ public:
     // An action holds the lock (its edit is open).
     bool ActionRunning() const { return m_actionLock; }
 
-    // When refresh points are taken. An operation between passes (AUTO)
-    // asks RefreshDue() before it repaints: only by time, since the window
-    // was painted as its action began; a quick one is shown once, at its end.
+    // When refresh points are taken: only by time, from the start of the
+    // action on, so a quick one is shown once, at its end. An operation
+    // between passes (AUTO) asks RefreshDue() before it repaints.
     RefreshPacer& Pacer() { return m_pacer; }
-    bool RefreshDue() const { return m_pacer.IntervalPassed(); }
+    bool RefreshDue() const { return m_pacer.Due(); }
 
     // A long operation holds the lock, a pass runs, or work runs in the background.
     bool Busy() const { return m_locked || m_passDepth > 0; }
@@ -118,7 +119,8 @@ private:
     Progress CurrentProgress() const { return m_progress ? m_progress() : Progress{}; }
     void StartMarker(const PassVariant& variant);
     void PlaceMarker(const PassVariant& variant, int row);
-    int BatchEnd(int row, int rowCount) const;
+    int BatchEnd(int row, int rowCount, int rows) const;
+    int NextBatchRows(int rows, long long nanoseconds, int most) const;
     void RepaintViews(PassVariant::Views views);
     void RepaintRows(PassVariant::Views views, int firstRow, int endRow);
     bool ImageRowsInSight(int top, int bottom) const;

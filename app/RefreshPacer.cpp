@@ -10,8 +10,12 @@ long long RefreshPacer::Now() const
     return m_clock ? m_clock() : m_timer.elapsed();
 }
 
+long long RefreshPacer::Nanoseconds() const
+{
+    return m_clock ? m_clock() * 1'000'000 : m_timer.nsecsElapsed();
+}
+
 void RefreshPacer::Taken()
 {
-    m_startPending = false;
     m_last = Now();
 }

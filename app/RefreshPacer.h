@@ -6,8 +6,9 @@
 // When a long operation refreshes the window. Rows and passes may come far
 // faster than a screen can show them, and every refresh costs a repaint and
 // a turn of the event loop; so a chance to refresh is taken only when the
-// interval has passed since the last refresh, a few times a second, which
-// keeps the window responsive and the progress visible at any speed.
+// interval has passed since the last refresh (or since the operation began),
+// a few times a second, which keeps the window responsive and the progress
+// visible at any speed, and shows a quick operation only once, when done.
 class RefreshPacer
 {
 public:
@@ -17,18 +18,18 @@ public:
 
     RefreshPacer();
 
-    // A new operation: its first chance is taken.
-    void Start() { m_startPending = true; }
-    // Whether a chance to refresh is taken now.
-    bool Due() const { return m_startPending || IntervalPassed(); }
-    // Whether the interval has passed since the last refresh, a new
-    // operation's first chance aside.
-    bool IntervalPassed() const { return Now() - m_last >= m_interval; }
-    // A refresh was made now: the next one is due an interval later.
+    // Whether a chance to refresh is taken now: the interval has passed since
+    // the last refresh.
+    bool Due() const { return Now() - m_last >= m_interval; }
+    // A refresh was made now, or an operation began: the next refresh is due
+    // an interval later.
     void Taken();
+    // Nanoseconds from any fixed point, on the same clock, never going back.
+    long long Nanoseconds() const;
 
     // 0 takes every chance (the refresh every ActRate rows alone paces).
     void SetInterval(int milliseconds) { m_interval = milliseconds; }
+    int Interval() const { return m_interval; }
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
@@ -38,5 +39,4 @@ private:
     Clock m_clock;
     int m_interval = kIntervalMs;
     long long m_last = 0;
-    bool m_startPending = true;
 };

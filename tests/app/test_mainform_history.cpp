@@ -265,6 +265,7 @@ private slots:
     void lockedDuringPassesAndNewActionDropsRedo()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         QVERIFY(Open(form, Grey(40)));
         QVERIFY(ShowPage(form, "BtnToolSW"));
         Control<QSpinBox>(form, "ActRate").setValue(10);

@@ -174,7 +174,8 @@ private slots:
 
     // Rows that come faster than the screen can show them: a chance every
     // ActRate rows is taken only once the interval has passed since the last
-    // refresh (row 0 always), and each one taken paints every row since.
+    // refresh, or since the pass began, and each one taken paints every row
+    // since.
     void refreshPointsArePacedByTime()
     {
         TMainForm form;
@@ -191,10 +192,55 @@ private slots:
             for (const QRegion& region : std::as_const(recorder.painted))
                 paintedByRefreshes += region;
         });
-        // Each row takes 60 ms: every third row is due.
+        // Each row takes 60 ms: every third row is due, the first after 180 ms.
         Passes(form).RunPass(PassVariants::BlackWhite, 25, [&](int, int) { now += 60; });
-        QCOMPARE(seen, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21, 24}));
+        QCOMPARE(seen, (QList<int>{2, 5, 8, 11, 14, 17, 20, 23}));
         QVERIFY(paintedByRefreshes.contains(QRect(0, 0, view.width(), 25)));
+    }
+
+    void batchesGrowWhileRowsComeFast_data()
+    {
+        QTest::addColumn<int>("msPerRow");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QList<int>>("ends");
+        QList<int> chances{1};
+        for (int end = 11; end < 1000; end += 10)
+            chances << end;
+        chances << 1000;
+        QList<int> capped{1, 11};
+        for (int end = 31; end < 1000; end += 20)
+            capped << end;
+        capped << 1000;
+        QTest::newRow("fast: twice the rows each time")
+            << 0 << 0 << QList<int>{1, 11, 31, 71, 151, 311, 631, 991, 1000};
+        QTest::newRow("fast, at most 25 rows") << 0 << 25 << capped;
+        QTest::newRow("10 ms a chance: one chance a batch") << 1 << 0 << chances;
+    }
+
+    // Every batch costs a turn of the marker, the history and the views: while
+    // rows come fast, a batch covers several chances to refresh (ending on
+    // one), growing to what a few milliseconds take; slow rows keep one chance
+    // a batch.
+    void batchesGrowWhileRowsComeFast()
+    {
+        QFETCH(int, msPerRow);
+        QFETCH(int, most);
+        QFETCH(QList<int>, ends);
+        TMainForm form;
+        ShowWithPicture(form, 25, 10);
+        long long now = 0;
+        Passes(form).Pacer().SetClock([&now] { return now; });
+        QList<int> seen;
+        PassSteps steps;
+        steps.mostBatchRows = most;
+        Passes(form).RunPass(
+            PassVariants::BlackWhite, 1000,
+            [&](int first, int end) {
+                now += msPerRow * (end - first);
+                seen << end;
+            },
+            steps);
+        QCOMPARE(seen, ends);
     }
 
     void autoRefreshesBetweenPassesWhenDue_data()
@@ -273,6 +319,7 @@ private slots:
     void lockDuringAndAfterAPass()
     {
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         OpenPicture(form, 25);
         QStringList during;
         QStringList untouched;
@@ -326,6 +373,7 @@ private slots:
         QFETCH(bool, inFrame);
         QFETCH(int, offset);
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         Control<QSpinBox>(form, "ActRate").setValue(1);
         PassVariant variant = inFrame ? PassVariants::AntiEscape : PassVariants::BlackWhite;
         QWidget& shape = Widget(form, "shape");
@@ -371,6 +419,7 @@ private slots:
         QFETCH(bool, stopChecks);
         QFETCH(int, rowsDone);
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         form.show();
         QSignalSpy closed(&form, &TMainForm::formClosed);
         // The close request is handled in the pass's own message processing.
