@@ -123,12 +123,14 @@ void CloseWindow(TMainForm& form)
     QApplication::processEvents();
 }
 
-// The click fill of half the page at "Einpassen", against the same step alone.
+// The click fill of half the page and "Alle Flächen färben" of the whole page at
+// "Einpassen", each against the same step alone.
 void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& dir)
 {
     const TBitmap32 art = HalfOpenLineArt(page);
     const AreaFillStep step{0, 0, kFill, kLineColor, 0};
-    std::printf("\nclick fill of the left half of a %d x %d page\n", kWidth, kHeight);
+    std::printf("\nclick fill of the left half of a %d x %d page, all its areas\n", kWidth,
+                kHeight);
     TMainForm form;
     if (!OpenInWindow(form, art, dir + QStringLiteral("/fill-page.bmp")))
         return;
@@ -136,10 +138,17 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     Button(form, "ProgressPanel").setChecked(true);
     Swatch(form, "ColorFill").setColor(PixelToWinColor(kFill));
     Swatch(form, "ColorFillLine").setColor(clBlack);
+    Control<QSpinBox>(form, "FillGap").setValue(0);
+    Control<QSpinBox>(form, "FillMinArea").setValue(0);
     ZoomTo(form, 0);
     PrintAndAdd(report, "click fill in window, Einpassen",
                 InWindowAndAlone(
                     form, [&] { ClickPicture(form, 0, 0); }, art, step));
+    Press(form, "btn_undo"); // the page as opened again
+    QAbstractButton& all = Button(form, "BtnFillAll");
+    PrintAndAdd(report, "all areas in window, Einpassen",
+                InWindowAndAlone(
+                    form, [&] { all.click(); }, art, FlatFillStep{kLineColor, 0, 0}));
     CloseWindow(form);
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 namespace {
 
@@ -18,9 +17,9 @@ using tools_detail::BandCount;
 using tools_detail::FindColor;
 using tools_detail::FirstMaskByte;
 using tools_detail::kRgbMask;
-using tools_detail::kWholePixel;
-using tools_detail::RunBands;
+using tools_detail::LogRun;
 using tools_detail::RunEnd;
+using tools_detail::RunLoggedBands;
 
 // A run to fill, and the run in the row dy above or below it that found it.
 struct Span
@@ -211,23 +210,17 @@ struct RunWriter
     }
 };
 
-// A RunWriter that names each run in its log first, with the pixels in it that were not
-// exactly the clicked colour: the run is in the cache as it is read, so the write after
-// costs no more than it would alone. A run is written only once it is in the log.
+// A RunWriter that names each run in a log first (LogRun), with the pixels in it that
+// were not exactly the clicked colour. A run is written only once it is in the log.
 struct LoggingRunWriter
 {
     TColor32 fill;
-    TColor32 target;
     std::size_t width;
     FilledRuns& log;
 
     void Write(TColor32* row, int y, int left, int right) const
     {
-        const std::size_t rowStart = std::size_t(y) * width;
-        log.runs.push_back({y, left, right, fill});
-        for (int x = RunEnd(row, left, right, target, kWholePixel); x < right;
-             x = RunEnd(row, x + 1, right, target, kWholePixel))
-            log.odd.push_back({rowStart + std::size_t(x), row[x]});
+        LogRun(log, row, y, width, left, right, fill);
         std::fill(row + left, row + right, fill);
     }
 };
@@ -299,30 +292,17 @@ std::size_t AreaFillPlan::WriteRows(TBitmap32& image, TColor32 fill, int yBegin,
     const int parts =
         BandCount(m_width, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
     std::vector<std::size_t> written(std::size_t(parts), 0);
-    std::vector<FilledRuns> logs(told ? std::size_t(parts) : 0);
-    for (FilledRuns& log : logs)
-        log.before = m_target;
-    std::exception_ptr failure;
-    try {
-        RunBands(parts, [&](int part) {
-            const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
-            const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
-            if (told) {
-                LoggingRunWriter out{fill, m_target, std::size_t(m_width), logs[std::size_t(part)]};
-                written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
-            } else {
-                RunWriter out{fill};
-                written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
-            }
-        });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const FilledRuns& log : logs)
-        if (!log.Empty())
-            told(log);
-    if (failure)
-        std::rethrow_exception(failure);
+    RunLoggedBands(parts, m_target, told, [&](int part, FilledRuns* log) {
+        const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
+        const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
+        if (log) {
+            LoggingRunWriter out{fill, std::size_t(m_width), *log};
+            written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
+        } else {
+            RunWriter out{fill};
+            written[std::size_t(part)] = WriteRowsOf(image, first, end, out);
+        }
+    });
     std::size_t total = 0;
     for (const std::size_t count : written)
         total += count;

@@ -5,6 +5,7 @@
 #include "AreaSegments.h"
 #include "MaskRows.h"
 #include "RowBands.h"
+#include "RowRuns.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,7 +15,9 @@ namespace {
 using tools_detail::BandCount;
 using tools_detail::BandStart;
 using tools_detail::FirstMaskByte;
+using tools_detail::LogRun;
 using tools_detail::RunBands;
+using tools_detail::RunLoggedBands;
 
 // Reserves the colours of the pixels of a row that are neither white nor of the line
 // colour (mask byte 0), so only those pixels are read.
@@ -28,13 +31,27 @@ void ReserveOtherColors(const TColor32* pixels, const std::uint8_t* m, int w, Ar
     }
 }
 
+// Where a fill writes row y of a picture width wide, and the log that names its runs
+// (null: none).
+struct RowTarget
+{
+    TColor32* row;
+    int y;
+    std::size_t width;
+    FilledRuns* log;
+};
+
 // Gives runs[0, count) of a row their labels' colours (label l: colours[l]); returns
 // the pixels written.
-std::size_t FillRuns(TColor32* row, const FlatRun* runs, std::size_t count, const TColor32* colours)
+std::size_t FillRuns(const RowTarget& to, const FlatRun* runs, std::size_t count,
+                     const TColor32* colours)
 {
     std::size_t written = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::fill(row + runs[i].start, row + runs[i].end, colours[runs[i].label]);
+        const TColor32 colour = colours[runs[i].label];
+        if (to.log)
+            LogRun(*to.log, to.row, to.y, to.width, runs[i].start, runs[i].end, colour);
+        std::fill(to.row + runs[i].start, to.row + runs[i].end, colour);
         written += std::size_t(runs[i].end - runs[i].start);
     }
     return written;
@@ -178,28 +195,29 @@ bool FlatFillPlan::AllKept(int yBegin, int yEnd) const
 }
 
 // Kept rows need no labelling, so a long range is written on all cores, 64 rows a part.
-std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const
+std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd,
+                                        const RunsFilled& told) const
 {
     const int w = image.Width();
     const int parts = BandCount(w, image.Height()) > 1 ? std::max(1, (yEnd - yBegin) / 64) : 1;
     std::vector<std::size_t> written(std::size_t(parts), 0);
-    RunBands(parts, [&](int part) {
+    RunLoggedBands(parts, kFlatFillWhite, told, [&](int part, FilledRuns* log) {
         std::vector<FlatRun> runs;
         const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
         const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
         for (int y = first; y < end; ++y) {
-            TColor32* row = image.ScanLine(y);
+            const RowTarget to{image.ScanLine(y), y, std::size_t(w), log};
             if (m_gap == 0) {
                 const std::uint32_t from = m_keptStart[std::size_t(y)];
                 written[std::size_t(part)] +=
-                    FillRuns(row, m_kept.get() + from, m_keptStart[std::size_t(y) + 1] - from,
+                    FillRuns(to, m_kept.get() + from, m_keptStart[std::size_t(y) + 1] - from,
                              m_colour.begin());
                 continue;
             }
             const SegmentBand& band = BandOf(y);
             LoadSegments(band, m_mask.get(), w, y, runs);
             written[std::size_t(part)] +=
-                FillRuns(row, runs.data(), runs.size(), m_colour.begin() + band.offset);
+                FillRuns(to, runs.data(), runs.size(), m_colour.begin() + band.offset);
         }
     });
     std::size_t total = 0;
@@ -209,7 +227,7 @@ std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) 
 }
 
 // One row in order: its runs labelled again from the row above, or loaded where kept.
-std::size_t FlatFillPlan::WriteRow(TBitmap32& image, int y, MaskRowBits& bits)
+std::size_t FlatFillPlan::WriteRow(TBitmap32& image, int y, MaskRowBits& bits, FilledRuns* log)
 {
     const int w = image.Width();
     TColor32* row = image.ScanLine(y);
@@ -230,13 +248,13 @@ std::size_t FlatFillPlan::WriteRow(TBitmap32& image, int y, MaskRowBits& bits)
             LabelSegments(bits, m_aboveRuns, m_runs, count);
         }
     }
-    const std::size_t written =
-        FillRuns(row, m_runs.data(), m_runs.size(), m_colour.begin() + offset);
+    const std::size_t written = FillRuns({row, y, std::size_t(w), log}, m_runs.data(),
+                                         m_runs.size(), m_colour.begin() + offset);
     m_aboveRuns.swap(m_runs);
     return written;
 }
 
-std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
+std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd, const RunsFilled& told)
 {
     if (yBegin == 0) {
         m_aboveRuns.clear();
@@ -246,15 +264,26 @@ std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd)
     }
     m_nextRow = yEnd;
     if (AllKept(yBegin, yEnd)) {
-        const std::size_t written = WriteKeptRows(image, yBegin, yEnd);
+        const std::size_t written = WriteKeptRows(image, yBegin, yEnd, told);
         // Rows after these may have to be labelled again from the last of them.
         if (m_gap > 0 && yEnd > yBegin && yEnd < image.Height())
             LoadSegments(BandOf(yEnd - 1), m_mask.get(), image.Width(), yEnd - 1, m_aboveRuns);
         return written;
     }
     MaskRowBits bits(m_gap > 0 ? image.Width() : 0);
+    FilledRuns log;
+    log.before = kFlatFillWhite;
+    FilledRuns* const logging = told ? &log : nullptr;
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd; ++y)
-        written += WriteRow(image, y, bits);
+    try {
+        for (int y = yBegin; y < yEnd; ++y)
+            written += WriteRow(image, y, bits, logging);
+    } catch (...) {
+        if (!log.Empty())
+            told(log); // what was written before the failure
+        throw;
+    }
+    if (!log.Empty())
+        told(log);
     return written;
 }

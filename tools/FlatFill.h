@@ -3,6 +3,7 @@
 #include "FlatLabels.h"
 #include "ScratchVector.h"
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 #include "core/ZeroedMemory.h"
 
 #include <cstddef>
@@ -37,8 +38,9 @@ public:
     std::size_t AreaCount() const { return m_areas; }
 
     // Colours the white pixels of rows [yBegin, yEnd); yBegin is 0 or where the last
-    // call ended. Returns the pixels written.
-    std::size_t WriteRows(TBitmap32& image, int yBegin, int yEnd);
+    // call ended. Returns the pixels written. With told, the runs written are told in
+    // the order of their rows, also those a failure left written (FilledRuns.h).
+    std::size_t WriteRows(TBitmap32& image, int yBegin, int yEnd, const RunsFilled& told = {});
 
 private:
     void LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
@@ -50,8 +52,8 @@ private:
     void KeepRuns(int y);
 
     bool AllKept(int yBegin, int yEnd) const;
-    std::size_t WriteKeptRows(TBitmap32& image, int yBegin, int yEnd) const;
-    std::size_t WriteRow(TBitmap32& image, int y, MaskRowBits& bits);
+    std::size_t WriteKeptRows(TBitmap32& image, int yBegin, int yEnd, const RunsFilled& told) const;
+    std::size_t WriteRow(TBitmap32& image, int y, MaskRowBits& bits, FilledRuns* log);
     const SegmentBand& BandOf(int y) const;
 
     int m_gap;

@@ -5,6 +5,8 @@
 // and smaller ones where work is only written out); the result never depends on
 // their number.
 
+#include "core/FilledRuns.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -37,5 +39,12 @@ inline int BandStart(int height, int count, int b)
 // (the other cores busy) finds the bands taken and does nothing, so the call never
 // waits for a core it cannot have. The first exception a band threw is rethrown.
 void RunBands(int count, const std::function<void(int)>& work);
+
+// RunBands for a fill that may name its runs: with told, each band's work gets a log of
+// its own (log.before set to before), and the logs are told in the order of the bands
+// once all are done, also when a band failed (whose failure is raised then); without,
+// work gets no log.
+void RunLoggedBands(int count, TColor32 before, const RunsFilled& told,
+                    const std::function<void(int, FilledRuns*)>& work);
 
 } // namespace tools_detail

@@ -5,6 +5,7 @@
 // does (alpha does not count), 0xFFFFFFFF compares whole pixels.
 
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,5 +56,24 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
 inline constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
+
+// Names run [left, right) of row y (of a picture width wide) in log, about to be filled
+// with colour, with the pixels in it that are not exactly log.before: called just before
+// the run is written, it reads what the write will find in the cache. A run that goes on
+// where the last one ended, in its colour, lengthens it (a fill with gaps writes an area
+// segment by segment).
+inline void LogRun(FilledRuns& log, const TColor32* row, int y, std::size_t width, int left,
+                   int right, TColor32 colour)
+{
+    const std::size_t rowStart = std::size_t(y) * width;
+    if (!log.runs.empty() && log.runs.back().y == y && log.runs.back().right == left &&
+        log.runs.back().colour == colour)
+        log.runs.back().right = right;
+    else
+        log.runs.push_back({y, left, right, colour});
+    for (int x = RunEnd(row, left, right, log.before, kWholePixel); x < right;
+         x = RunEnd(row, x + 1, right, log.before, kWholePixel))
+        log.odd.push_back({rowStart + std::size_t(x), row[x]});
+}
 
 } // namespace tools_detail

@@ -57,8 +57,8 @@ StepWrites WritesOf(const ToolStep& step)
         return {Kind::NamedPixels, pass->line}; // only line pixels, and it names them
     if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&step))
         return {Kind::NamedPixels, autoRun->line}; // likewise, pass after pass
-    if (std::holds_alternative<AreaFillStep>(step))
-        return {Kind::Runs}; // its runs, each of the clicked colour before
+    if (std::holds_alternative<AreaFillStep>(step) || std::holds_alternative<FlatFillStep>(step))
+        return {Kind::Runs}; // their runs, each of the clicked colour or white before
     return {};
 }
 
@@ -121,7 +121,7 @@ std::size_t StepRun::RowsOnce(int yBegin, int yEnd)
     if (const auto* flat = std::get_if<FlatFillStep>(&m_step)) {
         if (yBegin == 0)
             m_flatFill = PlanFlatFill(*flat, m_image);
-        return m_flatFill->WriteRows(m_image, yBegin, yEnd);
+        return m_flatFill->WriteRows(m_image, yBegin, yEnd, m_hooks.filled);
     }
     if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&m_step)) {
         const AutoAntiLineResult result =

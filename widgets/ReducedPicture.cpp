@@ -76,21 +76,21 @@ void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
             blocks[odd.place % width / 4] = 1;
 }
 
-// Where the runs of each row of [y, y + 4) are, merged where they touch, left to right;
-// runs holds the runs of those rows only, rows ascending.
+// Where the runs of each row of [y, y + 4) are, merged where they touch in one colour,
+// left to right; runs holds the runs of those rows only, rows ascending.
 void ReducedPicture::RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
                                    std::vector<Columns> (&rows)[4])
 {
     for (auto& row : rows)
         row.clear();
     for (std::size_t k = 0; k < count; ++k)
-        rows[runs[k].y - y].push_back({runs[k].left, runs[k].right});
+        rows[runs[k].y - y].push_back({runs[k].left, runs[k].right, runs[k].colour});
     for (auto& row : rows) {
         std::sort(row.begin(), row.end(),
                   [](const Columns& a, const Columns& b) { return a.left < b.left; });
         std::size_t kept = 0;
         for (const Columns& c : row) {
-            if (kept > 0 && row[kept - 1].right == c.left)
+            if (kept > 0 && row[kept - 1].right == c.left && row[kept - 1].colour == c.colour)
                 row[kept - 1].right = c.right;
             else
                 row[kept++] = c;
@@ -99,7 +99,7 @@ void ReducedPicture::RowsOfColumns(const FilledRun* runs, std::size_t count, int
     }
 }
 
-// The columns both a and b hold, into out.
+// The columns both a and b hold in one colour, into out.
 void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<Columns>& b,
                                std::vector<Columns>& out)
 {
@@ -107,8 +107,8 @@ void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<
     for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
         const int left = std::max(a[i].left, b[j].left);
         const int right = std::min(a[i].right, b[j].right);
-        if (left < right)
-            out.push_back({left, right});
+        if (left < right && a[i].colour == b[j].colour)
+            out.push_back({left, right, a[i].colour});
         if (a[i].right < b[j].right)
             ++i;
         else
@@ -118,36 +118,33 @@ void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<
 
 // The runs of one row of blocks, rows ascending. Every block a run touches is made
 // again from the picture, but for the blocks that all four rows cover whole with one
-// colour: those are that colour's reduction.
+// colour: those are that colour's reduction, the same whatever the block held.
 void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence)
 {
     const int row = runs[0].y / 4;
     std::uint8_t* blocks = StaleBlocksOfRow(runs[0].y);
     if (!blocks)
         return; // made whole anyway
-    const TColor32 colour = runs[0].colour;
-    bool oneColour = 4 * row + 4 <= m_height;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k)
         std::fill(blocks + runs[k].left / 4, blocks + (runs[k].right + 3) / 4, std::uint8_t(1));
-        oneColour = oneColour && runs[k].colour == colour;
-    }
-    if (!oneColour)
-        return;
+    if (4 * row + 4 > m_height)
+        return; // the last blocks are shorter
     RowsOfColumns(runs, count, 4 * row, m_rowColumns);
     m_covered = m_rowColumns[0];
     for (int k = 1; k < 4; ++k) {
         Intersect(m_covered, m_rowColumns[k], m_meeting);
         std::swap(m_covered, m_meeting);
     }
-    const TColor32 pixels[4] = {colour, colour, colour, colour};
-    const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
-    TColor32 value;
-    ReduceQuarters(block, 4, prominence, &value);
     TColor32* out = m_levels.front().pixels.ScanLine(row);
     for (const Columns& covered : m_covered) {
         const int first = (covered.left + 3) / 4, end = covered.right / 4;
         if (first >= end)
             continue;
+        const TColor32 c = covered.colour;
+        const TColor32 pixels[4] = {c, c, c, c};
+        const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
+        TColor32 value;
+        ReduceQuarters(block, 4, prominence, &value);
         std::fill(out + first, out + end, value);
         std::fill(blocks + first, blocks + end, std::uint8_t(0));
     }

@@ -67,11 +67,12 @@ private:
     void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
     std::uint8_t* StaleBlocksOfRow(int y);
     void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence);
-    // Columns [left, right) of one row.
+    // Columns [left, right) of one row, of one colour.
     struct Columns
     {
         int left;
         int right;
+        TColor32 colour;
     };
     static void RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
                               std::vector<Columns> (&rows)[4]);

@@ -190,16 +190,21 @@ private slots:
 
     void stepOfFilledRuns_data()
     {
+        QTest::addColumn<bool>("flat"); // "Alle Flächen färben", else a click fill
         QTest::addColumn<int>("gap");
-        QTest::newRow("no gap") << 0;
-        QTest::newRow("gap 2") << 2;
+        QTest::newRow("click, no gap") << false << 0;
+        QTest::newRow("click, gap 2") << false << 2;
+        QTest::newRow("all areas, no gap") << true << 0;
+        QTest::newRow("all areas, gap 2") << true << 2;
     }
 
     // A fill told range by range, as the window runs it: the step is its runs
-    // and the pixels of the clicked colour that had another alpha, so undo
-    // gives back every pixel exactly and redo the fill, in a few bytes a run.
+    // and the pixels of the clicked colour (white) that had another alpha, so
+    // undo gives back every pixel exactly and redo the fill, in a few bytes a
+    // run.
     void stepOfFilledRuns()
     {
+        QFETCH(bool, flat);
         QFETCH(int, gap);
         constexpr TColor32 kLine = 0xFF000000u, kFill = 0xFF3366CCu;
         std::mt19937 random(5);
@@ -215,7 +220,9 @@ private slots:
         StepHooks hooks;
         hooks.filled = [&](const FilledRuns& filled) { history.RunsFilled(filled); };
         history.BeginRuns(picture);
-        StepRun run(AreaFillStep{3, 3, kFill, kLine, gap}, picture, hooks);
+        const ToolStep step = flat ? ToolStep(FlatFillStep{kLine, gap, 0})
+                                   : ToolStep(AreaFillStep{3, 3, kFill, kLine, gap});
+        StepRun run(step, picture, hooks);
         std::size_t written = 0;
         for (int y = 0; y < kSide; y += 7)
             written += run.Rows(y, std::min(kSide, y + 7));
