@@ -40,6 +40,30 @@ void BitmapView::RowsChanged(int first, int last)
     m_reduced.RowsChanged(first, last);
 }
 
+// While the view reads no reduced copy, a change marks only its rows there:
+// finding its blocks would cost every pass for a zoom that may not come.
+void BitmapView::PlacesChanged(const std::uint32_t* places, std::size_t count)
+{
+    if (ReadsReducedCopies())
+        m_reduced.PlacesChanged(places, count);
+    else
+        m_reduced.RowsOfPlacesChanged(places, count);
+}
+
+void BitmapView::RunsFilled(const FilledRuns& filled)
+{
+    if (ReadsReducedCopies()) {
+        m_reduced.RunsFilled(filled, m_prominence);
+    } else if (!filled.Empty()) {
+        m_reduced.RowsChanged(filled.runs.front().y, filled.runs.back().y);
+        if (!filled.odd.empty()) {
+            const auto width = std::size_t(std::max(m_bitmap->Width(), 1));
+            m_reduced.RowsChanged(int(filled.odd.front().place / width),
+                                  int(filled.odd.back().place / width));
+        }
+    }
+}
+
 void BitmapView::TakeBitmapSize()
 {
     if (m_bitmap->Width() > 0 && m_bitmap->Height() > 0)
@@ -262,10 +286,15 @@ void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
 // The copy reduced by the scale's block, its rows for rect up to date; null
 // when the view reads the bitmap itself (a frame view, a scale above 1/4,
 // no memory for the copy).
+bool BitmapView::ReadsReducedCopies() const
+{
+    return m_margin == 0 && m_scale.Block() >= kReducedBlocks.front();
+}
+
 const TBitmap32* BitmapView::ReducedCopy(const QRect& rect)
 {
     const int block = m_scale.Block();
-    if (m_margin != 0 || block < kReducedBlocks.front())
+    if (!ReadsReducedCopies())
         return nullptr;
     const ViewAxis rows = Rows();
     const int first = BoxAt(rows, rect.top()).first / block;

@@ -43,12 +43,9 @@ public:
     void RowsChanged(int first, int last);
     // The pixels at places[k] (y * width + x), k < count, were written; the
     // same for only their part of the reduced view.
-    void PlacesChanged(const std::uint32_t* places, std::size_t count)
-    {
-        m_reduced.PlacesChanged(places, count);
-    }
+    void PlacesChanged(const std::uint32_t* places, std::size_t count);
     // The runs were filled (FilledRuns.h).
-    void RunsFilled(const FilledRuns& filled) { m_reduced.RunsFilled(filled, m_prominence); }
+    void RunsFilled(const FilledRuns& filled);
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);
@@ -97,6 +94,7 @@ private:
     void PaintEnlarged(QPainter& painter, const QRect& rect);
     void PaintReduced(QPainter& painter, const QRect& rect);
     const TBitmap32* ReducedCopy(const QRect& rect);
+    bool ReadsReducedCopies() const;
     // Row y as shown: the bitmap's own, or its marked pixels in buffer.
     const TColor32* ShownRow(int y, std::vector<TColor32>& buffer) const;
 

@@ -173,6 +173,14 @@ std::uint8_t* ReducedPicture::StaleBlocksOfRow(int y)
     return quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
 }
 
+void ReducedPicture::RowsOfPlacesChanged(const std::uint32_t* places, std::size_t count)
+{
+    if (m_levels.empty() || m_width <= 0 || count == 0)
+        return;
+    const auto [low, high] = std::minmax_element(places, places + count);
+    RowsChanged(int(*low / std::uint32_t(m_width)), int(*high / std::uint32_t(m_width)));
+}
+
 void ReducedPicture::AllChanged()
 {
     for (Level& level : m_levels)

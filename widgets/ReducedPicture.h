@@ -34,6 +34,9 @@ public:
     // odd places, are made again, and the rows of the further copies.
     void RunsFilled(const FilledRuns& filled, Prominence prominence);
     void AllChanged();
+    // The rows from the first place's to the last place's were written,
+    // whole: less work now than finding their blocks, more at the next paint.
+    void RowsOfPlacesChanged(const std::uint32_t* places, std::size_t count);
     // The picture's rows [0, rowEnd) are read as marking shows them (a
     // marking the view draws); rowEnd 0 reads the picture as it is. Callers
     // report the rows this changes.

@@ -411,19 +411,23 @@ private slots:
     {
         QTest::addColumn<int>("zoomOuts"); // Ctrl+- from 100 %
         QTest::addColumn<bool>("fill");    // a click of "Füllen", else AUTO A
-        QTest::newRow("AUTO A, 25 %") << 4 << false;
-        QTest::newRow("AUTO A, 6,25 %") << 10 << false;
-        QTest::newRow("Füllen, 25 %") << 4 << true;
-        QTest::newRow("Füllen, 6,25 %") << 10 << true;
+        QTest::addColumn<bool>("at100");   // the pass and its undo at 100 %, then back
+        QTest::newRow("AUTO A, 25 %") << 4 << false << false;
+        QTest::newRow("AUTO A, 6,25 %") << 10 << false << false;
+        QTest::newRow("Füllen, 25 %") << 4 << true << false;
+        QTest::newRow("Füllen, 6,25 %") << 10 << true << false;
+        QTest::newRow("AUTO A at 100 %, shown at 25 %") << 4 << false << true;
+        QTest::newRow("Füllen at 100 %, shown at 6,25 %") << 10 << true << true;
     }
 
     // Zoomed out, AUTO A, a click fill and their undo tell the view only the
-    // pixels or runs they wrote; what it shows then is what a view made
-    // afresh shows.
+    // pixels or runs they wrote; zoomed in, only their rows. What the view
+    // shows zoomed out then is what a view made afresh shows.
     void passResultShowsAsAFreshViewWould()
     {
         QFETCH(int, zoomOuts);
         QFETCH(bool, fill);
+        QFETCH(bool, at100);
         TMainForm form;
         ShowWith(form, Picture("cells.png", 480, 320, [](int x, int y) -> QRgb {
                      if (x % 37 < 3 || y % 29 < 2)
@@ -442,16 +446,26 @@ private slots:
         QVERIFY(ShowPage(form, fill ? "BtnToolFill" : "BtnToolAL"));
         Swatch(form, "ColorAntiLine").setColor(clBlack);
         const QImage before = image.grab().toImage(); // the copies exist before the pass
+        const auto zoomOut = [&] {
+            for (int i = 0; at100 && i < zoomOuts; ++i)
+                Key(form, Qt::Key_Minus);
+        };
+        if (at100)
+            Key(form, Qt::Key_0);
         if (fill) {
             Swatch(form, "ColorFill").setColor(clRed);
             ClickPicture(form, 100, 70);
         } else {
             QVERIFY(Press(form, "AutoBtnA"));
         }
+        zoomOut();
         const QImage shown = image.grab().toImage();
         QVERIFY(shown != before);
         QCOMPARE(shown, afresh());
+        if (at100)
+            Key(form, Qt::Key_0);
         QVERIFY(Press(form, "btn_undo"));
+        zoomOut();
         const QImage undone = image.grab().toImage();
         QCOMPARE(undone, before);
         QCOMPARE(undone, afresh());
