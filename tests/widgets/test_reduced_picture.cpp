@@ -4,6 +4,8 @@
 #include <QTest>
 #include <vector>
 
+Q_DECLARE_METATYPE(Prominence)
+
 namespace {
 
 constexpr Prominence kMarked{0xFF000000u, 0}; // a marking: marked pixels keep alpha $FF
@@ -33,6 +35,18 @@ TBitmap32 Noise(int w, int h)
         p = state >> 8 & 0x00FFFFFFu;
     }
     return picture;
+}
+
+// A box as the slow way has it: its last prominent pixel in reading order,
+// with alpha $FF, or else its mean.
+TColor32 Expected(const TBitmap32& picture, int x0, int x1, Prominence prominence)
+{
+    TColor32 shown = Mean(picture, x0, 0, x1, picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((picture.PixelS(x, y) & prominence.mask) != (prominence.base & prominence.mask))
+                shown = picture.PixelS(x, y) | 0xFF000000u;
+    return shown;
 }
 
 TColor32 Reduced(const TBitmap32& rows, const std::vector<int>& begin, const std::vector<int>& end,
@@ -90,6 +104,46 @@ private slots:
             for (int width : {1, 2})
                 QCOMPARE(Reduced(picture, {1}, {1 + width}, {}),
                          Mean(picture, 1, 0, 1 + width, rows));
+        }
+    }
+
+    void rowsOfBoxesMatchTheSlowWay_data()
+    {
+        QTest::addColumn<Prominence>(
+            "prominence"); // a fifth of the pixels have alpha $FF, the rest 0
+        QTest::newRow("no prominence") << Prominence{};
+        QTest::newRow("a sparse marking") << kMarked;
+        // Prominent where alpha is not $FF, so most pixels: the last one of a
+        // box must win, not the last one of its rightmost column.
+        QTest::newRow("most pixels prominent") << Prominence{0xFF000000u, 0xFF000000u};
+    }
+
+    // A row of boxes as a fitted view has them (one to four columns next to
+    // each other) and some larger, over one to five rows: every output pixel
+    // is what the slow way makes of its box.
+    void rowsOfBoxesMatchTheSlowWay()
+    {
+        QFETCH(Prominence, prominence);
+        const int widths[] = {1, 2, 2, 1, 3, 2, 1, 1, 4, 2, 7, 1, 2, 3, 19, 2, 1};
+        std::vector<int> begin, end;
+        for (int k = 0; k < 4 * int(std::size(widths)); ++k) {
+            const int width = widths[std::size_t(k) % std::size(widths)];
+            begin.push_back(end.empty() ? 0 : end.back());
+            end.push_back(begin.back() + width);
+        }
+        for (int rows : {1, 2, 3, 5}) {
+            TBitmap32 picture = Noise(end.back(), rows);
+            for (TColor32& p : picture.Pixels())
+                p |= p % 5 == 0 ? 0xFF000000u : 0;
+            std::vector<const TColor32*> lines;
+            for (int y = 0; y < rows; ++y)
+                lines.push_back(picture.ScanLine(y));
+            std::vector<TColor32> out(begin.size());
+            ReduceBoxes({lines.data(), rows, begin.data(), end.data(), int(begin.size())},
+                        prominence, out.data());
+            for (std::size_t x = 0; x < begin.size(); ++x)
+                QVERIFY2(out[x] == Expected(picture, begin[x], end[x], prominence),
+                         qPrintable(QStringLiteral("%1 rows, box %2").arg(rows).arg(x)));
         }
     }
 
