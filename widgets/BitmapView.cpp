@@ -160,12 +160,14 @@ void BitmapView::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// Screen rows of a reduced paint, and of a copy at 100 %, below which it is
+// not worth waking another core.
+constexpr int kScreenRowsPerPart = 128;
+constexpr int kCopyRowsPerPart = 64;
+
 // Restrict pointers and a count held in a register: the loop vectorises.
 // Read through the rectangle instead, every store could alias its int fields
 // and the loop would reload them per pixel.
-// Screen rows of a reduced paint below which it is not worth a second core.
-constexpr int kScreenRowsPerPart = 128;
-
 void CopyOpaque(const TColor32* __restrict source, TColor32* __restrict target, int count)
 {
     for (int x = 0; x < count; ++x)
@@ -201,16 +203,20 @@ void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
     const int width = rect.width();
     const int height = rect.height();
     EnsureScratch(rect.size());
-    for (int row = 0; row < height; ++row) {
-        const int y = rect.top() + row;
-        TColor32* line = LineOf(m_scratch, row);
-        if (y < m_markedEnd) {
-            MarkedPixels(m_bitmap->ScanLine(y) + rect.left(), line, width, m_marking);
-            MakeOpaque(line, width);
-        } else {
-            CopyOpaque(m_bitmap->ScanLine(y) + rect.left(), line, width);
+    uchar* const scratch = m_scratch.bits();
+    const qsizetype stride = m_scratch.bytesPerLine();
+    SplitRows(0, height, kCopyRowsPerPart, [&](int firstLine, int endLine) {
+        for (int row = firstLine; row < endLine; ++row) {
+            const int y = rect.top() + row;
+            auto* line = reinterpret_cast<TColor32*>(scratch + row * stride);
+            if (y < m_markedEnd) {
+                MarkedPixels(m_bitmap->ScanLine(y) + rect.left(), line, width, m_marking);
+                MakeOpaque(line, width);
+            } else {
+                CopyOpaque(m_bitmap->ScanLine(y) + rect.left(), line, width);
+            }
         }
-    }
+    });
     painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));
 }
 
