@@ -162,9 +162,9 @@ void BitmapView::paintEvent(QPaintEvent* event)
 
 namespace {
 
-// Screen rows of a reduced paint, and of a copy at 100 %, below which it is
-// not worth waking another core.
-constexpr int kScreenRowsPerPart = 128;
+// Screen rows of a reduced paint, and of a copy at 100 % or enlarged, below
+// which it is not worth waking another core.
+constexpr int kScreenRowsPerPart = 64;
 constexpr int kCopyRowsPerPart = 64;
 
 // Restrict pointers and a count held in a register: the loop vectorises.
@@ -269,8 +269,9 @@ void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
     Show(painter, rect, lines);
 }
 
-// Each screen row is gathered once per picture row and copied for the rest
-// of its square; the grid shades the first column and row of each square.
+// Each screen row is gathered once per picture row and part and copied for
+// the rest of its square; the grid shades the first column and row of each
+// square.
 void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
 {
     const ViewAxis columns = Columns(), rows = Rows();
@@ -290,27 +291,30 @@ void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
         if (grid && x == columns.ViewStart(m_begin[std::size_t(i)]))
             m_grid.push_back(i);
     }
-    int plainSource = -1, plainLine = -1;
-    for (int i = 0; i < rect.height(); ++i) {
-        const int y = rect.top() + i;
-        const int source = BoxAt(rows, y).first;
-        const bool gridded = grid && rows.InScaledPart(y);
-        const bool gridRow = gridded && y == rows.ViewStart(source);
-        TColor32* line = lines[i];
-        if (!gridRow && source == plainSource) {
-            std::memcpy(line, lines[plainLine], std::size_t(width) * sizeof *line);
-            continue;
+    SplitRows(0, rect.height(), kCopyRowsPerPart, [&](int firstLine, int endLine) {
+        std::vector<TColor32> markLine; // each part marks rows of its own
+        int plainSource = -1, plainLine = -1;
+        for (int i = firstLine; i < endLine; ++i) {
+            const int y = rect.top() + i;
+            const int source = BoxAt(rows, y).first;
+            const bool gridded = grid && rows.InScaledPart(y);
+            const bool gridRow = gridded && y == rows.ViewStart(source);
+            TColor32* line = lines[i];
+            if (!gridRow && source == plainSource) {
+                std::memcpy(line, lines[plainLine], std::size_t(width) * sizeof *line);
+                continue;
+            }
+            GatherOpaque(ShownRow(source, markLine), m_begin.data(), width, line);
+            if (gridRow) {
+                ShadeRun(line, scaledBegin, scaledEnd);
+            } else {
+                if (gridded)
+                    ShadeColumns(line, m_grid.data(), int(m_grid.size()));
+                plainSource = source;
+                plainLine = i;
+            }
         }
-        GatherOpaque(ShownRow(source, m_markLine), m_begin.data(), width, line);
-        if (gridRow) {
-            ShadeRun(line, scaledBegin, scaledEnd);
-        } else {
-            if (gridded)
-                ShadeColumns(line, m_grid.data(), int(m_grid.size()));
-            plainSource = source;
-            plainLine = i;
-        }
-    }
+    });
     Show(painter, rect, lines);
 }
 

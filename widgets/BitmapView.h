@@ -123,5 +123,4 @@ private:
     bool m_marked = false;
     Marking m_marking;
     int m_markedEnd = 0;
-    std::vector<TColor32> m_markLine;
 };

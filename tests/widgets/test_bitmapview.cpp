@@ -96,8 +96,10 @@ private slots:
     {
         QFETCH(int, factor);
         BitmapView view;
-        view.Bitmap().SetSize(3, 2);
-        for (int y = 0; y < 2; ++y)
+        // Tall enough for the paint to split its rows, mid-square too.
+        constexpr int kRows = 45;
+        view.Bitmap().SetSize(3, kRows);
+        for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < 3; ++x)
                 view.Bitmap().SetPixelS(x, y, PlaceColour(x, y) & 0x7FFFFFFFu);
         view.BitmapResized();
@@ -105,7 +107,7 @@ private slots:
         view.SetScale(ViewScale(factor, 1));
         view.SetScale(ViewScale(factor, 1));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(view.size(), QSize(3 * factor, 2 * factor));
+        QCOMPARE(view.size(), QSize(3 * factor, kRows * factor));
         const QImage shown = Shown(view);
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
