@@ -124,26 +124,35 @@ private slots:
     void rowsOfBoxesMatchTheSlowWay()
     {
         QFETCH(Prominence, prominence);
-        const int widths[] = {1, 2, 2, 1, 3, 2, 1, 1, 4, 2, 7, 1, 2, 3, 19, 2, 1};
-        std::vector<int> begin, end;
-        for (int k = 0; k < 4 * int(std::size(widths)); ++k) {
-            const int width = widths[std::size_t(k) % std::size(widths)];
-            begin.push_back(end.empty() ? 0 : end.back());
-            end.push_back(begin.back() + width);
-        }
-        for (int rows : {1, 2, 3, 5}) {
-            TBitmap32 picture = Noise(end.back(), rows);
-            for (TColor32& p : picture.Pixels())
-                p |= p % 5 == 0 ? 0xFF000000u : 0;
-            std::vector<const TColor32*> lines;
-            for (int y = 0; y < rows; ++y)
-                lines.push_back(picture.ScanLine(y));
-            std::vector<TColor32> out(begin.size());
-            ReduceBoxes({lines.data(), rows, begin.data(), end.data(), int(begin.size())},
-                        prominence, out.data());
-            for (std::size_t x = 0; x < begin.size(); ++x)
-                QVERIFY2(out[x] == Expected(picture, begin[x], end[x], prominence),
-                         qPrintable(QStringLiteral("%1 rows, box %2").arg(rows).arg(x)));
+        // A fitted view's boxes of one or two columns, of up to three, and
+        // the same among larger ones.
+        const std::vector<std::vector<int>> patterns = {
+            {1, 2, 2, 1, 2, 1, 1, 2, 2, 1, 2},
+            {2, 1, 3, 2, 2, 1, 3, 1},
+            {1, 2, 2, 1, 3, 2, 1, 1, 4, 2, 7, 1, 2, 3, 19, 2, 1}};
+        for (const std::vector<int>& widths : patterns) {
+            std::vector<int> begin, end;
+            for (std::size_t k = 0; k < 4 * widths.size(); ++k) {
+                begin.push_back(end.empty() ? 0 : end.back());
+                end.push_back(begin.back() + widths[k % widths.size()]);
+            }
+            for (int rows : {1, 2, 3, 5}) {
+                TBitmap32 picture = Noise(end.back(), rows);
+                for (TColor32& p : picture.Pixels())
+                    p |= p % 5 == 0 ? 0xFF000000u : 0;
+                std::vector<const TColor32*> lines;
+                for (int y = 0; y < rows; ++y)
+                    lines.push_back(picture.ScanLine(y));
+                std::vector<TColor32> out(begin.size());
+                ReduceBoxes({lines.data(), rows, begin.data(), end.data(), int(begin.size())},
+                            prominence, out.data());
+                for (std::size_t x = 0; x < begin.size(); ++x)
+                    QVERIFY2(out[x] == Expected(picture, begin[x], end[x], prominence),
+                             qPrintable(QStringLiteral("pattern %1, %2 rows, box %3")
+                                            .arg(&widths - patterns.data())
+                                            .arg(rows)
+                                            .arg(x)));
+            }
         }
     }
 
