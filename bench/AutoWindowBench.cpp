@@ -3,6 +3,7 @@
 #include "Timing.h"
 #include "tests/app/WindowDriver.h"
 #include "tools/ToolStep.h"
+#include "widgets/BitmapView.h"
 #include "widgets/ColorSwatch.h"
 
 #include <QApplication>
@@ -152,6 +153,26 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     CloseWindow(form);
 }
 
+// The plain repaint of the image view, nothing stale: what the window adds to
+// every pass at that zoom beyond the pass itself.
+void PrintImageRepaints(TMainForm& form)
+{
+    constexpr int kRepaints = 50;
+    BitmapView& image = View(form, "image");
+    for (int percent : {0, 100, 400}) {
+        ZoomTo(form, percent);
+        image.repaint(); // the reduced copies made, untimed
+        std::vector<double> seconds;
+        for (int i = 0; i < kRepaints; ++i)
+            seconds.push_back(SecondsOf([&] { image.repaint(); }));
+        std::sort(seconds.begin(), seconds.end());
+        const QSize shown = image.visibleRegion().boundingRect().size();
+        std::printf("image view repaint at %s: %.2f ms (median of %d, %d x %d shown)\n",
+                    percent == 0 ? "Einpassen" : (std::to_string(percent) + " %").c_str(),
+                    seconds[seconds.size() / 2] * 1e3, kRepaints, shown.width(), shown.height());
+    }
+}
+
 } // namespace
 
 void RunAutoWindowBench(Report& report, const QString& dir)
@@ -167,6 +188,7 @@ void RunAutoWindowBench(Report& report, const QString& dir)
     Control<QSpinBox>(form, "ActRate").setValue(10);
     Swatch(form, "ColorAntiLine").setColor(clBlack);
     QAbstractButton& autoA = Button(form, "AutoBtnA");
+    PrintImageRepaints(form);
     for (int percent : {0, 100, 400}) {
         ZoomTo(form, percent);
         const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";

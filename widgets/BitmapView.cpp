@@ -4,9 +4,11 @@
 #include "RowSplit.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -184,21 +186,18 @@ void BitmapView::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// Screen rows of a reduced paint, and of a copy at 100 % or enlarged, below
+// which it is not worth waking another core.
+constexpr int kScreenRowsPerPart = 64;
+constexpr int kCopyRowsPerPart = 64;
+
 // Restrict pointers and a count held in a register: the loop vectorises.
 // Read through the rectangle instead, every store could alias its int fields
 // and the loop would reload them per pixel.
-// Screen rows of a reduced paint below which it is not worth a second core.
-constexpr int kScreenRowsPerPart = 128;
-
 void CopyOpaque(const TColor32* __restrict source, TColor32* __restrict target, int count)
 {
     for (int x = 0; x < count; ++x)
         target[x] = source[x] | 0xFF000000u;
-}
-
-TColor32* LineOf(QImage& image, int row)
-{
-    return reinterpret_cast<TColor32*>(image.scanLine(row));
 }
 
 // The bitmap pixels [first, end) a reduced screen pixel stands for, inside the bitmap.
@@ -206,6 +205,38 @@ std::pair<int, int> BoxAt(const ViewAxis& axis, int view)
 {
     const int first = std::clamp(axis.PixelAt(view), 0, axis.length - 1);
     return {first, std::clamp(axis.BoxEnd(view), first + 1, axis.length)};
+}
+
+// The painter's image, when drawing an opaque RGB32 image of rect's size at
+// rect would put its pixels there one for one: a raster image of 32-bit
+// pixels, no scaling, a whole-pixel shift, no opacity, no clip but the
+// system's, which holds all of rect, and rect inside the image. `at` is then
+// where rect's top left lands. Null otherwise: the scratch is drawn then.
+QImage* DirectImage(QPainter& painter, const QRect& rect, QPoint& at)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return nullptr;
+    const QTransform& shift = painter.deviceTransform();
+    if (shift.type() > QTransform::TxTranslate || shift.dx() != std::trunc(shift.dx()) ||
+        shift.dy() != std::trunc(shift.dy()))
+        return nullptr;
+    if (painter.opacity() != 1.0 || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const QRect target = rect.translated(int(shift.dx()), int(shift.dy()));
+    const QRegion clip = engine->systemClip(); // empty: none
+    if (!image->rect().contains(target) || (!clip.isEmpty() && !(QRegion(target) - clip).isEmpty()))
+        return nullptr;
+    at = target.topLeft();
+    return image;
 }
 
 } // namespace
@@ -217,35 +248,60 @@ void BitmapView::EnsureScratch(QSize size)
                            std::max(m_scratch.height(), size.height()), QImage::Format_RGB32);
 }
 
+// Straight into the window's image where that is sure to show the same: it
+// saves a copy of every pixel, at 100 % most of a paint. Our pixels are
+// opaque, so each format taken shows them as they are.
+BitmapView::Lines BitmapView::LinesFor(QPainter& painter, const QRect& rect)
+{
+    QPoint at;
+    if (QImage* image = DirectImage(painter, rect, at)) {
+        // constBits: bits() could detach, and the painter draws into these.
+        auto* bits = const_cast<uchar*>(image->constBits());
+        const qsizetype stride = image->bytesPerLine();
+        return {bits + at.y() * stride + at.x() * qsizetype(sizeof(TColor32)), stride, true};
+    }
+    EnsureScratch(rect.size());
+    // The lines are had before any paint splits its rows: QImage is not for threads.
+    return {m_scratch.bits(), m_scratch.bytesPerLine(), false};
+}
+
+void BitmapView::Show(QPainter& painter, const QRect& rect, const Lines& lines)
+{
+    if (!lines.direct)
+        painter.drawImage(rect.topLeft(), m_scratch, QRect(QPoint(0, 0), rect.size()));
+}
+
 // Only the exposed pixels are copied. Their alpha is forced to $FF on the way:
 // the window surface keeps alpha, and a picture must look the same whatever
 // its alpha bytes hold.
 void BitmapView::PaintBitmapRect(QPainter& painter, const QRect& rect)
 {
     const int width = rect.width();
-    const int height = rect.height();
-    EnsureScratch(rect.size());
-    for (int row = 0; row < height; ++row) {
-        const int y = rect.top() + row;
-        TColor32* line = LineOf(m_scratch, row);
-        if (y < m_markedEnd) {
-            MarkedPixels(m_bitmap->ScanLine(y) + rect.left(), line, width, m_marking);
-            MakeOpaque(line, width);
-        } else {
-            CopyOpaque(m_bitmap->ScanLine(y) + rect.left(), line, width);
+    const Lines lines = LinesFor(painter, rect);
+    SplitRows(0, rect.height(), kCopyRowsPerPart, [&](int firstLine, int endLine) {
+        for (int row = firstLine; row < endLine; ++row) {
+            const int y = rect.top() + row;
+            TColor32* line = lines[row];
+            if (y < m_markedEnd) {
+                MarkedPixels(m_bitmap->ScanLine(y) + rect.left(), line, width, m_marking);
+                MakeOpaque(line, width);
+            } else {
+                CopyOpaque(m_bitmap->ScanLine(y) + rect.left(), line, width);
+            }
         }
-    }
-    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, height));
+    });
+    Show(painter, rect, lines);
 }
 
-// Each screen row is gathered once per picture row and copied for the rest
-// of its square; the grid shades the first column and row of each square.
+// Each screen row is gathered once per picture row and part and copied for
+// the rest of its square; the grid shades the first column and row of each
+// square.
 void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
 {
     const ViewAxis columns = Columns(), rows = Rows();
     const int width = rect.width();
     const bool grid = m_scale.Num() >= 8 * m_scale.Den();
-    EnsureScratch(rect.size());
+    const Lines lines = LinesFor(painter, rect);
     m_begin.resize(std::size_t(width));
     m_grid.clear();
     int scaledBegin = width, scaledEnd = 0; // the scaled part's columns, not the margins
@@ -259,28 +315,31 @@ void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
         if (grid && x == columns.ViewStart(m_begin[std::size_t(i)]))
             m_grid.push_back(i);
     }
-    int plainSource = -1, plainLine = -1;
-    for (int i = 0; i < rect.height(); ++i) {
-        const int y = rect.top() + i;
-        const int source = BoxAt(rows, y).first;
-        const bool gridded = grid && rows.InScaledPart(y);
-        const bool gridRow = gridded && y == rows.ViewStart(source);
-        TColor32* line = LineOf(m_scratch, i);
-        if (!gridRow && source == plainSource) {
-            std::memcpy(line, LineOf(m_scratch, plainLine), std::size_t(width) * sizeof *line);
-            continue;
+    SplitRows(0, rect.height(), kCopyRowsPerPart, [&](int firstLine, int endLine) {
+        std::vector<TColor32> markLine; // each part marks rows of its own
+        int plainSource = -1, plainLine = -1;
+        for (int i = firstLine; i < endLine; ++i) {
+            const int y = rect.top() + i;
+            const int source = BoxAt(rows, y).first;
+            const bool gridded = grid && rows.InScaledPart(y);
+            const bool gridRow = gridded && y == rows.ViewStart(source);
+            TColor32* line = lines[i];
+            if (!gridRow && source == plainSource) {
+                std::memcpy(line, lines[plainLine], std::size_t(width) * sizeof *line);
+                continue;
+            }
+            GatherOpaque(ShownRow(source, markLine), m_begin.data(), width, line);
+            if (gridRow) {
+                ShadeRun(line, scaledBegin, scaledEnd);
+            } else {
+                if (gridded)
+                    ShadeColumns(line, m_grid.data(), int(m_grid.size()));
+                plainSource = source;
+                plainLine = i;
+            }
         }
-        GatherOpaque(ShownRow(source, m_markLine), m_begin.data(), width, line);
-        if (gridRow) {
-            ShadeRun(line, scaledBegin, scaledEnd);
-        } else {
-            if (gridded)
-                ShadeColumns(line, m_grid.data(), int(m_grid.size()));
-            plainSource = source;
-            plainLine = i;
-        }
-    }
-    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, rect.height()));
+    });
+    Show(painter, rect, lines);
 }
 
 // The copy reduced by the scale's block, its rows for rect up to date; null
@@ -312,7 +371,6 @@ void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
     const Prominence prominence = copy ? kReducedProminence : m_prominence;
     const ViewAxis columns = Columns(), rows = Rows();
     const int width = rect.width();
-    EnsureScratch(rect.size());
     m_begin.resize(std::size_t(width));
     m_end.resize(std::size_t(width));
     for (int i = 0; i < width; ++i) {
@@ -320,9 +378,7 @@ void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
         m_begin[std::size_t(i)] = first / block;
         m_end[std::size_t(i)] = (end + block - 1) / block;
     }
-    // The scratch's lines are had before the parts start: QImage is not for threads.
-    uchar* const scratch = m_scratch.bits();
-    const qsizetype stride = m_scratch.bytesPerLine();
+    const Lines lines = LinesFor(painter, rect);
     SplitRows(0, rect.height(), kScreenRowsPerPart, [&](int firstLine, int endLine) {
         std::vector<const TColor32*> boxRows; // each part has rows of its own
         std::vector<TColor32> markRows;
@@ -344,14 +400,14 @@ void BitmapView::PaintReduced(QPainter& painter, const QRect& rect)
                 }
                 boxRows.push_back(pixels);
             }
-            auto* line = reinterpret_cast<TColor32*>(scratch + i * stride);
+            TColor32* line = lines[i];
             const BoxRow boxes{boxRows.data(), int(boxRows.size()), m_begin.data(), m_end.data(),
                                width};
             ReduceBoxes(boxes, prominence, line);
             MakeOpaque(line, width);
         }
     });
-    painter.drawImage(rect.topLeft(), m_scratch, QRect(0, 0, width, rect.height()));
+    Show(painter, rect, lines);
 }
 
 void BitmapView::mousePressEvent(QMouseEvent* event)

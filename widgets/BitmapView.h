@@ -88,9 +88,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where a paint of a rect writes its rows: row 0 is the rect's top.
+    struct Lines
+    {
+        uchar* first;
+        qsizetype stride;
+        bool direct; // the painter's own image, else the scratch
+        TColor32* operator[](int row) const
+        {
+            return reinterpret_cast<TColor32*>(first + row * stride);
+        }
+    };
+    Lines LinesFor(class QPainter& painter, const QRect& rect);
+    void Show(QPainter& painter, const QRect& rect, const Lines& lines);
+
     void TakeBitmapSize();
     void EnsureScratch(QSize size);
-    void PaintBitmapRect(class QPainter& painter, const QRect& rect);
+    void PaintBitmapRect(QPainter& painter, const QRect& rect);
     void PaintEnlarged(QPainter& painter, const QRect& rect);
     void PaintReduced(QPainter& painter, const QRect& rect);
     const TBitmap32* ReducedCopy(const QRect& rect);
@@ -109,5 +123,4 @@ private:
     bool m_marked = false;
     Marking m_marking;
     int m_markedEnd = 0;
-    std::vector<TColor32> m_markLine;
 };

@@ -107,21 +107,97 @@ TColor32 CornerBox(const TColor32* first, const TColor32* last, int c0, int c1,
 }
 
 template <bool kProminent>
-void ReduceEach(const BoxRow& b, Prominence prominence, TColor32* out)
+TColor32 AnyBox(const BoxRow& b, int c0, int c1, ProminentKeeper<kProminent> keeper)
 {
-    const ProminentKeeper<kProminent> keeper{prominence.mask, prominence.base & prominence.mask};
-    const bool lowRows = b.rowCount <= 2;
+    if (b.rowCount <= 2 && c1 - c0 <= 2)
+        return CornerBox(b.rows[0], b.rows[b.rowCount - 1], c0, c1, keeper);
+    if ((c1 - c0) * b.rowCount <= kPackedBoxLimit)
+        return PackedBox(b, c0, c1, keeper);
+    return WideBox(b, c0, c1, keeper);
+}
+
+// The rounded mean of four pixels, alpha 0: CornerBox without prominence.
+inline TColor32 MeanOfFour(TColor32 p0, TColor32 p1, TColor32 p2, TColor32 p3)
+{
+    const TColor32 redBlue =
+        (p0 & 0x00FF00FFu) + (p1 & 0x00FF00FFu) + (p2 & 0x00FF00FFu) + (p3 & 0x00FF00FFu);
+    const TColor32 green =
+        (p0 & 0x0000FF00u) + (p1 & 0x0000FF00u) + (p2 & 0x0000FF00u) + (p3 & 0x0000FF00u);
+    // Each channel's sum of four plus 2, shifted down by 2, in place.
+    return (((redBlue + 0x00020002u) >> 2) & 0x00FF00FFu) |
+           (((green + 0x00000200u) >> 2) & 0x0000FF00u);
+}
+
+// Whether every box of the row has one or two columns; it costs far less
+// than a test per box in the loop below.
+bool NarrowBoxes(const BoxRow& b)
+{
+    const int* __restrict begin = b.begin;
+    const int* __restrict end = b.end;
+    int widest = 0;
+    for (int x = 0; x < b.width; ++x)
+        widest = std::max(widest, end[x] - begin[x]);
+    return widest <= 2;
+}
+
+// The mean of every box of a row of one or two source rows, each box of one
+// or two columns, read as its corners without a branch: the hottest loop of
+// a fitted view. Returns non-zero when a box held a prominent pixel; its
+// pixel is then wrong.
+template <bool kProminent>
+TColor32 CornerMeans(const BoxRow& b, TColor32 mask, TColor32 base, TColor32* __restrict out)
+{
+    const TColor32* __restrict first = b.rows[0];
+    const TColor32* __restrict last = b.rows[b.rowCount - 1];
+    const int* __restrict begin = b.begin;
+    const int* __restrict end = b.end;
+    const int width = b.width;
+    TColor32 exceptions = 0;
+    for (int x = 0; x < width; ++x) {
+        const int c0 = begin[x], c1 = end[x];
+        const TColor32 p0 = first[c0], p1 = first[c1 - 1], p2 = last[c0], p3 = last[c1 - 1];
+        // A prominent pixel differs from base under mask.
+        if constexpr (kProminent)
+            exceptions |= ((p0 ^ base) | (p1 ^ base) | (p2 ^ base) | (p3 ^ base)) & mask;
+        out[x] = MeanOfFour(p0, p1, p2, p3);
+    }
+    return exceptions;
+}
+
+// A row of one or two source rows: its boxes as corners, and then the boxes
+// that are not plain corner boxes (rare) made the general way; when some box
+// is wider, every box is tested and made here.
+template <bool kProminent>
+void CornerRow(const BoxRow& b, ProminentKeeper<kProminent> keeper, TColor32* out)
+{
+    const TColor32 mask = keeper.mask, base = keeper.base;
+    const bool narrow = NarrowBoxes(b);
+    if (narrow && !CornerMeans<kProminent>(b, mask, base, out))
+        return;
     const TColor32* first = b.rows[0];
     const TColor32* last = b.rows[b.rowCount - 1];
     for (int x = 0; x < b.width; ++x) {
         const int c0 = b.begin[x], c1 = b.end[x];
-        if (lowRows && c1 - c0 <= 2)
-            out[x] = CornerBox(first, last, c0, c1, keeper);
-        else if ((c1 - c0) * b.rowCount <= kPackedBoxLimit)
-            out[x] = PackedBox(b, c0, c1, keeper);
-        else
-            out[x] = WideBox(b, c0, c1, keeper);
+        const TColor32 p0 = first[c0], p1 = first[c1 - 1], p2 = last[c0], p3 = last[c1 - 1];
+        const bool prominent =
+            kProminent && (((p0 ^ base) | (p1 ^ base) | (p2 ^ base) | (p3 ^ base)) & mask) != 0;
+        if (c1 - c0 > 2 || prominent)
+            out[x] = AnyBox(b, c0, c1, keeper);
+        else if (!narrow)
+            out[x] = MeanOfFour(p0, p1, p2, p3);
     }
+}
+
+template <bool kProminent>
+void ReduceEach(const BoxRow& b, Prominence prominence, TColor32* out)
+{
+    const ProminentKeeper<kProminent> keeper{prominence.mask, prominence.base & prominence.mask};
+    if (b.rowCount <= 2) {
+        CornerRow(b, keeper, out);
+        return;
+    }
+    for (int x = 0; x < b.width; ++x)
+        out[x] = AnyBox(b, b.begin[x], b.end[x], keeper);
 }
 
 // Four rows of whole 4 x 4 boxes: sixteen pixels summed in packed halves, the

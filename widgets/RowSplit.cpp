@@ -1,48 +1,171 @@
 #include "RowSplit.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// More parts than this gain nothing on a paint.
-constexpr int kMostParts = 4;
+// Parts of one call, at most: a paint of a fitted view is done in a quarter
+// of a millisecond by this many, and more only add waking threads.
+constexpr int kMostParts = 8;
+
+// One call of SplitRows: its parts go to whoever takes them first, the
+// calling thread included, so no part ever waits for a busy core.
+struct Job
+{
+    const std::function<void(int, int)>* work = nullptr;
+    int begin = 0, rows = 0, parts = 0;
+    int taken = 0;       // parts handed out so far
+    int unfinished = 0;  // parts not yet done
+    Job* next = nullptr; // the queue of jobs with parts to hand out
+    std::condition_variable done;
+    std::array<std::exception_ptr, kMostParts> failures;
+
+    void RunPart(int k) noexcept
+    {
+        try {
+            (*work)(begin + rows * k / parts, begin + rows * (k + 1) / parts);
+        } catch (...) {
+            failures[std::size_t(k)] = std::current_exception();
+        }
+    }
+};
+
+// Helper threads made once, asleep while there is nothing to do. A job waits
+// in the queue until every part is taken; a helper that finishes the last
+// part wakes the caller.
+class WorkerPool
+{
+public:
+    static WorkerPool& Shared()
+    {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    // The calling thread and the helpers together.
+    int Workers() const { return int(m_helpers.size()) + 1; }
+
+    void Run(Job& job)
+    {
+        std::unique_lock lock(m_mutex);
+        job.unfinished = job.parts;
+        Enqueue(job);
+        for (int k = 1; k < job.parts; ++k)
+            m_wake.notify_one();
+        for (int k; (k = TakePart(job)) >= 0;) {
+            lock.unlock();
+            job.RunPart(k);
+            lock.lock();
+            --job.unfinished;
+        }
+        job.done.wait(lock, [&] { return job.unfinished == 0; });
+    }
+
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& helper : m_helpers)
+            helper.join();
+    }
+
+private:
+    WorkerPool()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        try {
+            for (unsigned k = 1; k < std::min(cores, unsigned(kMostParts)); ++k)
+                m_helpers.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // Fewer helpers, or none: the callers do the rest themselves.
+        }
+    }
+
+    void Enqueue(Job& job)
+    {
+        job.next = nullptr;
+        (m_last ? m_last->next : m_first) = &job;
+        m_last = &job;
+    }
+
+    // The next part of job for this thread, or -1 when all are taken; the
+    // job leaves the queue with its last part. Called with the lock held.
+    int TakePart(Job& job)
+    {
+        if (job.taken == job.parts)
+            return -1;
+        const int k = job.taken++;
+        if (job.taken == job.parts)
+            Dequeue(job);
+        return k;
+    }
+
+    void Dequeue(Job& job)
+    {
+        Job** link = &m_first;
+        Job* previous = nullptr;
+        while (*link != &job) {
+            previous = *link;
+            link = &previous->next;
+        }
+        *link = job.next;
+        if (m_last == &job)
+            m_last = previous;
+    }
+
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_first; });
+            if (!m_first)
+                return;
+            Job& job = *m_first;
+            const int k = TakePart(job);
+            lock.unlock();
+            job.RunPart(k);
+            lock.lock();
+            if (--job.unfinished == 0)
+                job.done.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    Job* m_first = nullptr;
+    Job* m_last = nullptr;
+    bool m_stopping = false;
+    std::vector<std::thread> m_helpers;
+};
 
 } // namespace
 
 void SplitRows(int begin, int end, int minRows, const std::function<void(int, int)>& work)
 {
     const int rows = end - begin;
-    const int cores =
-        int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kMostParts)));
-    const int parts = std::clamp(rows / std::max(minRows, 1), 1, cores);
+    WorkerPool& pool = WorkerPool::Shared();
+    const int parts = std::clamp(rows / std::max(minRows, 1), 1, pool.Workers());
     if (parts == 1) {
         work(begin, end);
         return;
     }
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
-    const auto part = [&](int k) {
-        try {
-            work(begin + rows * k / parts, begin + rows * (k + 1) / parts);
-        } catch (...) {
-            failures[std::size_t(k)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back(part, k);
-        } catch (const std::system_error&) {
-            part(k); // no thread to be had: this one does it
-        }
-    }
-    part(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failures)
+    Job job;
+    job.work = &work;
+    job.begin = begin;
+    job.rows = rows;
+    job.parts = parts;
+    pool.Run(job);
+    for (const std::exception_ptr& failure : job.failures)
         if (failure)
             std::rethrow_exception(failure);
 }

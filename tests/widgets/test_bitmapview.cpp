@@ -96,8 +96,10 @@ private slots:
     {
         QFETCH(int, factor);
         BitmapView view;
-        view.Bitmap().SetSize(3, 2);
-        for (int y = 0; y < 2; ++y)
+        // Tall enough for the paint to split its rows, mid-square too.
+        constexpr int kRows = 45;
+        view.Bitmap().SetSize(3, kRows);
+        for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < 3; ++x)
                 view.Bitmap().SetPixelS(x, y, PlaceColour(x, y) & 0x7FFFFFFFu);
         view.BitmapResized();
@@ -105,7 +107,7 @@ private slots:
         view.SetScale(ViewScale(factor, 1));
         view.SetScale(ViewScale(factor, 1));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(view.size(), QSize(3 * factor, 2 * factor));
+        QCOMPARE(view.size(), QSize(3 * factor, kRows * factor));
         const QImage shown = Shown(view);
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
@@ -205,6 +207,53 @@ private slots:
         const QPoint first = view.PixelAt(at);
         QVERIFY(first.x() <= 137 && 137 < view.Columns().BoxEnd(at.x()));
         QVERIFY(first.y() <= 91 && 91 < view.Rows().BoxEnd(at.y()));
+    }
+
+    void paintingIntoAnImageShowsTheSame_data()
+    {
+        QTest::addColumn<ViewScale>("scale");
+        QTest::newRow("100 %") << ViewScale(1, 1);
+        QTest::newRow("33,3 %, from the bitmap") << ViewScale(1, 3);
+        QTest::newRow("a fit of 15,6 %, from the copy") << ViewScale(5, 32);
+        QTest::newRow("300 %") << ViewScale(3, 1);
+        QTest::newRow("800 %, the grid") << ViewScale(8, 1);
+    }
+
+    // A paint into an image of 32-bit pixels writes straight into it; into
+    // one of 24-bit pixels it draws its scratch. Both show the same, at an
+    // offset, for a region in two parts, the rest of the image untouched.
+    void paintingIntoAnImageShowsTheSame()
+    {
+        QFETCH(ViewScale, scale);
+        BitmapView view;
+        TBitmap32& bitmap = view.Bitmap();
+        bitmap.SetSize(70, 45);
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 70; ++x)
+                bitmap.SetPixelS(x, y, TColor32(x) * 0x01030507u ^ TColor32(y) * 0x0A070301u);
+        view.BitmapResized();
+        view.SetProminence(kMarked); // the pixels' alpha bytes vary
+        view.SetScale(scale);
+        const int w = view.width(), h = view.height();
+        QImage reference(w, h, QImage::Format_RGB888);
+        view.render(&reference);
+        const QRegion region =
+            QRegion(0, 0, w / 2, h / 3) + QRegion(w / 3, h / 3, w - w / 3, h / 2);
+        const QPoint offset(5, 3);
+        for (QImage::Format format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+            QImage target(w + 9, h + 7, format);
+            target.fill(QColor(0x12, 0x34, 0x56));
+            view.render(&target, offset, region, {});
+            for (int y = 0; y < target.height(); ++y)
+                for (int x = 0; x < target.width(); ++x) {
+                    const QPoint at = QPoint(x, y) - offset;
+                    const QRgb shown = region.contains(at) ? reference.pixel(at) : 0xFF123456;
+                    if (target.pixel(x, y) != shown)
+                        QFAIL(qPrintable(
+                            QStringLiteral("format %1 at %2, %3").arg(int(format)).arg(x).arg(y)));
+                }
+        }
     }
 
     // Written rows are read again once the view is told of them.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+Q_DECLARE_METATYPE(Prominence)
+
 namespace {
 
 constexpr Prominence kMarked{0xFF000000u, 0}; // a marking: marked pixels keep alpha $FF
@@ -76,6 +78,18 @@ const RunsCase kRunsCases[] = {
     {"with a marking's prominence", {{2, 2, 40, 30, 0xFF336699u}}, 0, false, kMarked},
 };
 
+// A box as the slow way has it: its last prominent pixel in reading order,
+// with alpha $FF, or else its mean.
+TColor32 Expected(const TBitmap32& picture, int x0, int x1, Prominence prominence)
+{
+    TColor32 shown = Mean(picture, x0, 0, x1, picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((picture.PixelS(x, y) & prominence.mask) != (prominence.base & prominence.mask))
+                shown = picture.PixelS(x, y) | 0xFF000000u;
+    return shown;
+}
+
 TColor32 Reduced(const TBitmap32& rows, const std::vector<int>& begin, const std::vector<int>& end,
                  Prominence prominence)
 {
@@ -131,6 +145,55 @@ private slots:
             for (int width : {1, 2})
                 QCOMPARE(Reduced(picture, {1}, {1 + width}, {}),
                          Mean(picture, 1, 0, 1 + width, rows));
+        }
+    }
+
+    void rowsOfBoxesMatchTheSlowWay_data()
+    {
+        QTest::addColumn<Prominence>(
+            "prominence"); // a fifth of the pixels have alpha $FF, the rest 0
+        QTest::newRow("no prominence") << Prominence{};
+        QTest::newRow("a sparse marking") << kMarked;
+        // Prominent where alpha is not $FF, so most pixels: the last one of a
+        // box must win, not the last one of its rightmost column.
+        QTest::newRow("most pixels prominent") << Prominence{0xFF000000u, 0xFF000000u};
+    }
+
+    // A row of boxes as a fitted view has them (one to four columns next to
+    // each other) and some larger, over one to five rows: every output pixel
+    // is what the slow way makes of its box.
+    void rowsOfBoxesMatchTheSlowWay()
+    {
+        QFETCH(Prominence, prominence);
+        // A fitted view's boxes of one or two columns, of up to three, and
+        // the same among larger ones.
+        const std::vector<std::vector<int>> patterns = {
+            {1, 2, 2, 1, 2, 1, 1, 2, 2, 1, 2},
+            {2, 1, 3, 2, 2, 1, 3, 1},
+            {1, 2, 2, 1, 3, 2, 1, 1, 4, 2, 7, 1, 2, 3, 19, 2, 1}};
+        for (const std::vector<int>& widths : patterns) {
+            std::vector<int> begin, end;
+            for (std::size_t k = 0; k < 4 * widths.size(); ++k) {
+                begin.push_back(end.empty() ? 0 : end.back());
+                end.push_back(begin.back() + widths[k % widths.size()]);
+            }
+            for (int rows : {1, 2, 3, 5}) {
+                TBitmap32 picture = Noise(end.back(), rows);
+                for (TColor32& p : picture.Pixels())
+                    p |= p % 5 == 0 ? 0xFF000000u : 0;
+                std::vector<const TColor32*> lines;
+                for (int y = 0; y < rows; ++y)
+                    lines.push_back(picture.ScanLine(y));
+                std::vector<TColor32> out(begin.size());
+                ReduceBoxes({lines.data(), rows, begin.data(), end.data(), int(begin.size())},
+                            prominence, out.data());
+                for (std::size_t x = 0; x < begin.size(); ++x)
+                    QVERIFY2(out[x] == Expected(picture, begin[x], end[x], prominence),
+                             qPrintable(QStringLiteral("pattern %1, %2 rows, box %3")
+                                            .arg(&widths - patterns.data())
+                                            .arg(rows)
+                                            .arg(x)));
+            }
         }
     }
 
