@@ -333,7 +333,11 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     try {
         if (!logged)
             TakeChangesAt(picture, colour);
-        const std::size_t kept = KeepChanged(m_places, m_placeXor);
+        // Most steps changed every place they kept: looking for one that did
+        // not costs less than moving each.
+        const bool allChanged =
+            std::find(m_placeXor.begin(), m_placeXor.end(), TColor32(0)) == m_placeXor.end();
+        const std::size_t kept = allChanged ? m_places.size() : KeepChanged(m_places, m_placeXor);
         step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
         step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
     } catch (const std::bad_alloc&) {
