@@ -1,56 +1,12 @@
 #include "RowBands.h"
 
-#include <atomic>
-#include <condition_variable>
+#include "core/WorkerPool.h"
+
 #include <exception>
-#include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tools_detail {
-
-namespace {
-
-// The bands of one call, shared with its helpers, which may outlive the call (they
-// then find nothing left to take).
-struct Bands
-{
-    Bands(int count_, const std::function<void(int)>* work_)
-        : count(count_), work(work_), failures(std::size_t(count_))
-    {}
-
-    void Take()
-    {
-        for (int b = next.fetch_add(1); b < count; b = next.fetch_add(1)) {
-            try {
-                (*work)(b);
-            } catch (...) {
-                failures[std::size_t(b)] = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (++done == count)
-                allDone.notify_all();
-        }
-    }
-
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        allDone.wait(lock, [this] { return done == count; });
-    }
-
-    const int count;
-    const std::function<void(int)>* work; // called only for bands taken before all are done
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    int done = 0;
-    std::vector<std::exception_ptr> failures;
-};
-
-} // namespace
 
 int WorkingCores()
 {
@@ -61,25 +17,7 @@ int WorkingCores()
 
 void RunBands(int count, const std::function<void(int)>& work)
 {
-    if (count <= 1) {
-        if (count == 1)
-            work(0);
-        return;
-    }
-    const auto bands = std::make_shared<Bands>(count, &work);
-    const int helpers = std::min(count, WorkingCores()) - 1;
-    for (int i = 0; i < helpers; ++i) {
-        try {
-            std::thread([bands] { bands->Take(); }).detach();
-        } catch (const std::system_error&) {
-            break; // the calling thread takes every band left
-        }
-    }
-    bands->Take();
-    bands->Wait();
-    for (const std::exception_ptr& failure : bands->failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    RunParts(count, work);
 }
 
 void RunLoggedBands(int count, TColor32 before, const RunsFilled& told,

@@ -34,10 +34,10 @@ inline int BandStart(int height, int count, int b)
     return int(std::int64_t(height) * b / count);
 }
 
-// Runs work(b) once for each b in [0, count) and returns when all are done. The calling
-// thread takes bands in order as do helper threads; a helper that is slow to start
-// (the other cores busy) finds the bands taken and does nothing, so the call never
-// waits for a core it cannot have. The first exception a band threw is rethrown.
+// Runs work(b) once for each b in [0, count) and returns when all are done, on the
+// program's helper threads (core's RunParts): the calling thread takes bands as they
+// do, and a band no helper took it does itself, so the call never waits for a core it
+// cannot have. The first exception a band threw is rethrown.
 void RunBands(int count, const std::function<void(int)>& work);
 
 // RunBands for a fill that may name its runs: with told, each band's work gets a log of
