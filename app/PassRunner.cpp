@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -31,6 +32,8 @@ PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView*
 
 void PassRunner::SetControlsEnabled(bool enabled)
 {
+    if (m_actionLock && !m_lockShown)
+        ShowLock(); // an action's lock is switched on once only
     m_locked = !enabled;
     for (QWidget* control : std::as_const(m_lockable))
         control->setEnabled(enabled);
@@ -114,7 +117,7 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     RepaintViews(variant.views);
     m_pacer.Taken();
     emit passEnded();
-    QApplication::processEvents();
+    QApplication::processEvents(); // a lock not shown drops input for the controls meanwhile
     if (variant.marker != PassVariant::Marker::None) {
         m_marker->hide();
         m_marker->SetColors(clRed, clMaroon);
@@ -132,6 +135,7 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
 
 void PassRunner::RefreshPoint(int firstRow, int endRow)
 {
+    ShowLock();
     if (m_pass)
         RepaintRows(m_pass->views, firstRow, endRow);
     emit refreshPoint(endRow - 1);
@@ -142,15 +146,78 @@ void PassRunner::RefreshPoint(int firstRow, int endRow)
 void PassRunner::HoldLock()
 {
     m_stopRequested = false;
-    SetControlsEnabled(false);
     m_actionLock = true;
+    m_locked = true;
+    m_lockShown = false;
+    qApp->installEventFilter(this);
+    m_pacer.Taken(); // the first refresh is due an interval later
 }
 
 void PassRunner::ReleaseLock()
 {
     m_actionLock = false;
     m_stopRequested = false;
-    SetControlsEnabled(true);
+    if (m_lockShown) {
+        SetControlsEnabled(true);
+        return;
+    }
+    qApp->removeEventFilter(this);
+    m_lockShown = true;
+    m_locked = false;
+    ReportIdle();
+}
+
+// The controls of an action's lock go off when the window first shows the
+// action, not before: painting them twice would cost a quick action more
+// than its work.
+void PassRunner::ShowLock()
+{
+    if (m_lockShown)
+        return;
+    m_lockShown = true;
+    qApp->removeEventFilter(this);
+    for (QWidget* control : std::as_const(m_lockable))
+        control->setEnabled(false);
+    for (QWidget* control : std::as_const(m_lockableWithPicture))
+        control->setEnabled(false);
+    emit controlsEnabledChanged(false);
+}
+
+// Only while an action's lock is not shown: the input a switched-off
+// control would not get. Esc reaches the window, which stops the pass.
+bool PassRunner::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return false;
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+    case QEvent::Drop:
+        return Switched(watched);
+    case QEvent::Shortcut:
+        return true; // the window's keys press buttons the lock switches
+    default:
+        return false;
+    }
+}
+
+bool PassRunner::Switched(const QObject* target) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(target);
+    if (!widget)
+        return false;
+    const auto holds = [widget](const QList<QWidget*>& controls) {
+        return std::any_of(controls.begin(), controls.end(), [widget](const QWidget* control) {
+            return control == widget || control->isAncestorOf(widget);
+        });
+    };
+    return holds(m_lockable) || holds(m_lockableWithPicture);
 }
 
 // Below this a reading has no marker: a picture that opens at once should

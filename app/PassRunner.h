@@ -65,7 +65,10 @@ public:
     void StopBackground();
 
     // The lock of one action (PictureEdit): held from its start to its end,
-    // passes inside it neither take nor release it themselves.
+    // passes inside it neither take nor release it themselves. It switches
+    // the controls off at its first refresh point: a quicker action leaves
+    // them as they are, and input for them is dropped meanwhile, as a
+    // switched-off control would drop it (Esc and the close box still work).
     void HoldLock();
     void ReleaseLock();
 
@@ -113,7 +116,12 @@ signals:
     // The last long operation ended: nothing holds the lock or runs a pass.
     void idle();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowLock();
+    bool Switched(const QObject* target) const;
     void ReportIdle();
     void FollowBackground(double done, int viewHeight);
     Progress CurrentProgress() const { return m_progress ? m_progress() : Progress{}; }
@@ -136,6 +144,7 @@ private:
     bool m_terminated = false;
     bool m_locked = false;
     bool m_actionLock = false;
+    bool m_lockShown = true; // false while an action's lock has not switched the controls
     bool m_stopRequested = false;
     const PassVariant* m_pass = nullptr; // the running pass's variant
     int m_passDepth = 0;

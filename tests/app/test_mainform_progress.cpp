@@ -4,6 +4,8 @@
 #include "widgets/ColorSwatch.h"
 #include "widgets/RectangleShape.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -335,18 +337,53 @@ private slots:
         QCOMPARE(Enabled(form, LockedNames()), LockedNames());
     }
 
+    // A quick action never switches the controls off, yet input for them that
+    // comes while it runs is dropped as a switched-off control drops it; Esc
+    // still reaches the window, which only stops the pass.
+    void quickActionDropsInputForLockedControls()
+    {
+        TMainForm form;
+        ShowWithPicture(form, 25, 10);
+        Press(form, "BtnToolCC");
+        Swatch(form, "ColorChangerSource").setColor(clBlack);
+        QSignalSpy switched(&Passes(form), &PassSource::controlsEnabledChanged);
+        QSignalSpy closed(&form, &TMainForm::formClosed);
+        QAbstractButton& other = Button(form, "BtnColorSwap");
+        QSignalSpy clicked(&other, &QAbstractButton::clicked);
+        connect(&Passes(form), &PassSource::passEnded, this, [&] {
+            if (!Passes(form).ActionRunning())
+                return;
+            const QPoint middle = other.rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    &other, new QMouseEvent(type, middle, other.mapToGlobal(middle), Qt::LeftButton,
+                                            Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                &form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        Replace(form);
+        Passes(form).disconnect(this);
+        QCOMPARE(switched.size(), 0);
+        QCOMPARE(clicked.size(), 0);
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(other.isEnabled());
+        QVERIFY(!Passes(form).Busy());
+        QCOMPARE(Image(form).PixelS(3, 24), 0xFFFF0000u); // the replace was done
+    }
+
+    // Without a picture the action holds the lock too; quick, it leaves the
+    // controls as they were.
     void passWithoutImageStillLocksAndUnlocks()
     {
         TMainForm form;
-        QStringList during;
+        const QStringList before = Enabled(form, LockedNames());
+        bool during = false;
         connect(&Passes(form), &PassSource::passEnded, this,
-                [&] { during = Enabled(form, LockedNames()); });
+                [&] { during = Passes(form).ActionRunning(); });
         Replace(form);
-        QCOMPARE(during, QStringList());
-        QStringList expected = LockedNames();
-        expected.removeAll("btn_save");
-        expected.removeAll("btn_farbtabelle");
-        QCOMPARE(Enabled(form, LockedNames()), expected);
+        QVERIFY(during);
+        QVERIFY(!Passes(form).Busy());
+        QCOMPARE(Enabled(form, LockedNames()), before);
     }
 
     void unlockLeavesTheRateOffWhileProgressIsOff()

@@ -180,18 +180,17 @@ private slots:
 
         ShowPage(form, tool.page);
         tool.setUp(form);
-        QStringList enabledDuring;
+        bool lockedDuring = true;
         bool markerShown = false;
         connect(&Passes(form), &PassSource::passEnded, this, [&] {
-            enabledDuring +=
-                Enabled(form, {"BtnToolCA", tool.button, "btn_open", "BtnLetMultiply"});
+            lockedDuring = lockedDuring && Passes(form).ActionRunning();
             markerShown = markerShown || !Widget(form, "shape").isHidden();
         });
         Press(form, tool.button);
         Passes(form).disconnect(this);
 
         QVERIFY(Image(form).SamePixels(expected));
-        QCOMPARE(enabledDuring, QStringList());
+        QVERIFY(lockedDuring);
         QCOMPARE(markerShown, tool.marker);
         QVERIFY(Widget(form, "shape").isHidden());
         QVERIFY(Widget(form, tool.button).isEnabled());
@@ -352,6 +351,7 @@ private slots:
         QFETCH(QSize, secondSize);
         QFETCH(bool, warns);
         TMainForm form;
+        TakeEveryRefreshPoint(form);
         OpenCounted(form);
         const QString second =
             WritePicture(Path("second.png"), secondSize.width(), secondSize.height(),
