@@ -36,26 +36,29 @@ void ReducedPicture::RowsChanged(int first, int last)
     }
 }
 
+// Places come row by row: each row's are marked in a loop of their own, and
+// the further copies' rows from the first row named to the last go stale at
+// the end (a few more, perhaps, than the places touch; those copies are small).
 void ReducedPicture::PlacesChanged(const std::uint32_t* places, std::size_t count)
 {
-    if (m_levels.empty() || m_width <= 0)
+    if (m_levels.empty() || m_width <= 0 || count == 0)
         return;
-    const auto width = std::size_t(m_width);
-    std::size_t rowStart = 0;
-    bool rowKnown = false;
-    std::uint8_t* blocks = nullptr; // the row's stale blocks; null when it is made whole
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t at = places[k];
-        // Places come row by row: the row is worked out again only when it changes.
-        if (!rowKnown || at - rowStart >= width) {
-            const int y = int(at / width);
-            rowStart = std::size_t(y) * width;
-            blocks = StaleBlocksOfRow(y);
-            rowKnown = true;
-        }
-        if (blocks)
-            blocks[(at - rowStart) / 4] = 1;
+    const auto width = std::uint32_t(m_width);
+    int first = m_height, last = -1;
+    for (std::size_t k = 0; k < count;) {
+        const int y = int(places[k] / width);
+        const std::uint32_t rowStart = std::uint32_t(y) * width;
+        first = std::min(first, y);
+        last = std::max(last, y);
+        std::size_t end = k;
+        while (end < count && places[end] - rowStart < width)
+            ++end;
+        if (std::uint8_t* blocks = QuarterBlocksOfRow(y))
+            for (std::size_t j = k; j < end; ++j)
+                blocks[(places[j] - rowStart) / 4] = 1;
+        k = end;
     }
+    FurtherRowsChanged(first, last);
 }
 
 void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
@@ -116,6 +119,32 @@ void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<
     }
 }
 
+// The columns all four rows [y, y + 4) of runs cover in one colour, into
+// m_covered; a row of blocks inside one area is four runs of one colour.
+void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, int y)
+{
+    m_covered.clear();
+    if (count == 4 && runs[0].y == y && runs[3].y == y + 3 && runs[1].y == y + 1 &&
+        runs[2].y == y + 2) {
+        Columns c{runs[0].left, runs[0].right, runs[0].colour};
+        for (std::size_t k = 1; k < 4; ++k) {
+            c.left = std::max(c.left, runs[k].left);
+            c.right = std::min(c.right, runs[k].right);
+            if (runs[k].colour != c.colour)
+                return;
+        }
+        if (c.left < c.right)
+            m_covered.push_back(c);
+        return;
+    }
+    RowsOfColumns(runs, count, y, m_rowColumns);
+    m_covered = m_rowColumns[0];
+    for (int k = 1; k < 4; ++k) {
+        Intersect(m_covered, m_rowColumns[k], m_meeting);
+        std::swap(m_covered, m_meeting);
+    }
+}
+
 // The runs of one row of blocks, rows ascending. Every block a run touches is made
 // again from the picture, but for the blocks that all four rows cover whole with one
 // colour: those are that colour's reduction, the same whatever the block held.
@@ -124,29 +153,37 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
     const int row = runs[0].y / 4;
     std::uint8_t* blocks = StaleBlocksOfRow(runs[0].y);
     if (!blocks)
-        return; // made whole anyway
-    for (std::size_t k = 0; k < count; ++k)
-        std::fill(blocks + runs[k].left / 4, blocks + (runs[k].right + 3) / 4, std::uint8_t(1));
-    if (4 * row + 4 > m_height)
-        return; // the last blocks are shorter
-    RowsOfColumns(runs, count, 4 * row, m_rowColumns);
-    m_covered = m_rowColumns[0];
-    for (int k = 1; k < 4; ++k) {
-        Intersect(m_covered, m_rowColumns[k], m_meeting);
-        std::swap(m_covered, m_meeting);
+        return;                    // made whole anyway
+    m_whole.clear();               // the blocks taken at once, in blocks, left to right
+    if (4 * row + 4 <= m_height) { // the last blocks may be shorter
+        CoveredColumns(runs, count, 4 * row);
+        TColor32* out = m_levels.front().pixels.ScanLine(row);
+        for (const Columns& covered : m_covered) {
+            const int first = (covered.left + 3) / 4, end = covered.right / 4;
+            if (first >= end)
+                continue;
+            const TColor32 c = covered.colour;
+            const TColor32 pixels[4] = {c, c, c, c};
+            const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
+            TColor32 value;
+            ReduceQuarters(block, 4, prominence, &value);
+            std::fill(out + first, out + end, value);
+            std::fill(blocks + first, blocks + end, std::uint8_t(0));
+            m_whole.push_back({first, end, c});
+        }
     }
-    TColor32* out = m_levels.front().pixels.ScanLine(row);
-    for (const Columns& covered : m_covered) {
-        const int first = (covered.left + 3) / 4, end = covered.right / 4;
-        if (first >= end)
-            continue;
-        const TColor32 c = covered.colour;
-        const TColor32 pixels[4] = {c, c, c, c};
-        const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
-        TColor32 value;
-        ReduceQuarters(block, 4, prominence, &value);
-        std::fill(out + first, out + end, value);
-        std::fill(blocks + first, blocks + end, std::uint8_t(0));
+    // The other blocks a run touches, at its ends mostly.
+    for (std::size_t k = 0; k < count; ++k) {
+        int from = runs[k].left / 4;
+        const int to = (runs[k].right + 3) / 4;
+        for (const Columns& whole : m_whole) {
+            if (whole.right <= from || whole.left >= to)
+                continue;
+            std::fill(blocks + from, blocks + std::max(from, whole.left), std::uint8_t(1));
+            from = std::max(from, whole.right);
+        }
+        if (from < to)
+            std::fill(blocks + from, blocks + to, std::uint8_t(1));
     }
 }
 
@@ -155,11 +192,25 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
 // named. Null when the copy by 4's row is made whole anyway.
 std::uint8_t* ReducedPicture::StaleBlocksOfRow(int y)
 {
+    FurtherRowsChanged(y, y);
+    return QuarterBlocksOfRow(y);
+}
+
+void ReducedPicture::FurtherRowsChanged(int first, int last)
+{
     for (std::size_t index = 1; index < m_levels.size(); ++index) {
         Level& level = m_levels[index];
-        if (y / level.block < level.pixels.Height())
-            level.stale[std::size_t(y / level.block)] = kStaleRow;
+        const int begin = std::max(first, 0) / level.block;
+        const int end = std::min(last / level.block + 1, level.pixels.Height());
+        if (begin < end)
+            std::fill(level.stale.begin() + begin, level.stale.begin() + end, kStaleRow);
     }
+}
+
+// The copy by 4's blocks of row y, to be marked stale one by one; null when
+// its row is made whole anyway.
+std::uint8_t* ReducedPicture::QuarterBlocksOfRow(int y)
+{
     Level& quarter = m_levels.front();
     const int row = y / 4;
     if (row >= quarter.pixels.Height())

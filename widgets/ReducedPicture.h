@@ -69,7 +69,10 @@ private:
                  std::vector<TColor32>& markedRows);
     void MakeStaleBlocks(const TBitmap32& picture, Prominence prominence, int row);
     std::uint8_t* StaleBlocksOfRow(int y);
+    std::uint8_t* QuarterBlocksOfRow(int y);
+    void FurtherRowsChanged(int first, int last);
     void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence);
+    void CoveredColumns(const FilledRun* runs, std::size_t count, int y);
     // Columns [left, right) of one row, of one colour.
     struct Columns
     {
@@ -87,7 +90,7 @@ private:
     std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
     // RunsFilled's scratch: each row's columns, and those all rows cover.
     std::vector<Columns> m_rowColumns[4];
-    std::vector<Columns> m_covered, m_meeting;
+    std::vector<Columns> m_covered, m_meeting, m_whole;
     int m_width = 0;
     int m_height = 0;
     Marking m_marking;
