@@ -303,23 +303,23 @@ int PassRunner::BatchEnd(int row, int rowCount, int rows) const
     return int(std::min<long long>(refreshRow + 1, rowCount));
 }
 
-// A batch that took less than this grows: every batch costs the marker, the
-// history and the views a turn, and a fill writes a long batch on all cores.
-// A refresh that falls due waits at most about this long.
+// What a batch should take: every batch costs the marker, the history and
+// the views a turn, and a fill writes a long batch on all cores; a refresh
+// that falls due waits about this long at most.
 constexpr long long kBatchNs = 8'000'000;
 
-// Twice the rows while a batch is quick, half when it is slow; without a
-// pace (every chance taken) batches stay a chance apart.
+// As many rows as the last batch's pace does in that time, at most eight
+// times as many and at least half as many; without a pace (every chance
+// taken) batches stay a chance apart.
 int PassRunner::NextBatchRows(int rows, long long nanoseconds, int most) const
 {
     if (m_pacer.Interval() <= 0)
         return 1;
-    int next = rows;
-    if (nanoseconds < kBatchNs / 2)
-        next = rows > std::numeric_limits<int>::max() / 2 ? rows : 2 * rows;
-    else if (nanoseconds > 2 * kBatchNs)
-        next = std::max(1, rows / 2);
-    return most > 0 ? std::min(next, most) : next;
+    constexpr long long kMostGrowth = 8;
+    const long long paced = nanoseconds > 0 ? rows * kBatchNs / nanoseconds : rows * kMostGrowth;
+    const long long next = std::clamp(paced, std::max(1LL, rows / 2LL), rows * kMostGrowth);
+    const long long limit = most > 0 ? most : std::numeric_limits<int>::max();
+    return int(std::min(next, limit));
 }
 
 void PassRunner::FitMarker()

@@ -213,16 +213,16 @@ private slots:
         for (int end = 31; end < 1000; end += 20)
             capped << end;
         capped << 1000;
-        QTest::newRow("fast: twice the rows each time")
-            << 0 << 0 << QList<int>{1, 11, 31, 71, 151, 311, 631, 991, 1000};
+        QTest::newRow("fast: eight times the rows each time")
+            << 0 << 0 << QList<int>{1, 11, 91, 731, 991, 1000};
         QTest::newRow("fast, at most 25 rows") << 0 << 25 << capped;
         QTest::newRow("10 ms a chance: one chance a batch") << 1 << 0 << chances;
     }
 
     // Every batch costs a turn of the marker, the history and the views: while
     // rows come fast, a batch covers several chances to refresh (ending on
-    // one), growing to what a few milliseconds take; slow rows keep one chance
-    // a batch.
+    // one), growing to what a few milliseconds take at the last batch's pace;
+    // slow rows keep one chance a batch.
     void batchesGrowWhileRowsComeFast()
     {
         QFETCH(int, msPerRow);
