@@ -73,14 +73,14 @@ void PictureDocument::RowsWritten(int first, int last)
 
 void PictureDocument::NamedPixelsWritten()
 {
-    const std::vector<std::uint32_t>* places = m_history.NamedPlaces();
-    if (!m_inStep || !places) {
+    if (!m_inStep || !m_history.KeepsNamedPlaces()) {
         RowsWritten(0, m_bitmap.Height() - 1);
         return;
     }
     MarkWritten();
-    const std::size_t told = std::exchange(m_placesTold, places->size());
-    emit placesChanged(places->data() + told, places->size() - told);
+    const std::size_t named = m_history.NamedPlaceCount();
+    const std::size_t told = std::exchange(m_placesTold, named);
+    emit placesChanged(m_history.NamedPlaces() + told, named - told);
 }
 
 void PictureDocument::RunsFilled(const FilledRuns& filled)

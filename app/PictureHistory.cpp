@@ -112,6 +112,7 @@ void PictureHistory::Clear()
     m_logged = m_logFailed = false;
     m_places = {};
     m_placeXor = {};
+    m_log.Release();
     m_scratch = {};
     m_loggingRuns = m_runsFailed = false;
     m_filled = {};
@@ -295,23 +296,11 @@ void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
 {
     if (!m_logged || m_logFailed)
         return;
-    const TColor32* __restrict pixels = picture.Bits() + first;
-    const TColor32 colour = *m_onlyColour;
-    const auto base = std::uint32_t(first);
     try {
-        const std::size_t at = m_places.size();
-        m_places.resize(at + count);
-        m_placeXor.resize(at + count);
-        std::uint32_t* __restrict places = m_places.data() + at;
-        TColor32* __restrict changes = m_placeXor.data() + at;
-        for (unsigned k = 0; k < count; ++k) {
-            places[k] = base + offsets[k];
-            changes[k] = pixels[offsets[k]] ^ colour;
-        }
+        m_log.Append(picture.Bits(), first, offsets, count, *m_onlyColour);
     } catch (const std::bad_alloc&) {
         m_logFailed = true; // End empties the history then
-        m_places = {};
-        m_placeXor = {};
+        m_log.Release();
     }
 }
 
@@ -331,19 +320,21 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     auto step = std::make_shared<Step>();
     step->sparse = true;
     try {
-        if (!logged)
+        if (logged) {
+            const std::size_t kept = m_log.KeepChanged();
+            step->places.assign(m_log.Places(), m_log.Places() + kept);
+            step->placeXor.assign(m_log.Changes(), m_log.Changes() + kept);
+        } else {
             TakeChangesAt(picture, colour);
-        // Most steps changed every place they kept: looking for one that did
-        // not costs less than moving each.
-        const bool allChanged =
-            std::find(m_placeXor.begin(), m_placeXor.end(), TColor32(0)) == m_placeXor.end();
-        const std::size_t kept = allChanged ? m_places.size() : KeepChanged(m_places, m_placeXor);
-        step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
-        step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
+            const std::size_t kept = KeepChanged(m_places, m_placeXor);
+            step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
+            step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
+        }
     } catch (const std::bad_alloc&) {
         Clear();
         return;
     }
+    m_log.Clear();
     m_places.clear();
     m_placeXor.clear();
     step->name = name;
@@ -422,6 +413,7 @@ void PictureHistory::Abandon()
     m_logged = m_logFailed = false;
     m_places.clear();
     m_placeXor.clear();
+    m_log.Clear();
     m_loggingRuns = m_runsFailed = false;
     m_filled.Clear();
     if (m_before) {
@@ -544,6 +536,7 @@ void PictureHistory::KeepToBudget()
         m_spareCount = 0;
         m_places = {};
         m_placeXor = {};
+        m_log.Release();
     }
     while (Bytes() > m_budget && !m_steps.empty()) {
         if (m_steps.size() == 1) {

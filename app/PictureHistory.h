@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlaceLog.h"
 #include "core/Bitmap32.h"
 #include "core/FilledRuns.h"
 #include "core/ZeroedMemory.h"
@@ -57,12 +58,11 @@ public:
     // The step filled these runs, told right after they were written.
     void RunsFilled(const FilledRuns& filled);
     bool Recording() const { return bool(m_before) || m_onlyColour || m_loggingRuns; }
-    // The places (y * width + x) a step of BeginLogged named so far, in the
-    // order named; null when it does not keep them.
-    const std::vector<std::uint32_t>* NamedPlaces() const
-    {
-        return m_logged && !m_logFailed ? &m_places : nullptr;
-    }
+    // Whether a step of BeginLogged keeps the places (y * width + x) it
+    // named, and those named so far, in the order named.
+    bool KeepsNamedPlaces() const { return m_logged && !m_logFailed; }
+    const std::uint32_t* NamedPlaces() const { return m_log.Places(); }
+    std::size_t NamedPlaceCount() const { return m_log.Size(); }
     // The step ended: a picture that changed becomes the step name, dropping
     // the steps that were undone; an unchanged one adds nothing.
     void End(const TBitmap32& picture, const QString& name);
@@ -97,7 +97,7 @@ public:
     {
         return (m_spare ? m_spareCount * sizeof(TColor32) : 0) +
                m_places.capacity() * sizeof(std::uint32_t) +
-               m_placeXor.capacity() * sizeof(TColor32) + FilledBytes(m_filled);
+               m_placeXor.capacity() * sizeof(TColor32) + m_log.Bytes() + FilledBytes(m_filled);
     }
     static std::uint64_t FilledBytes(const FilledRuns& filled)
     {
@@ -140,12 +140,13 @@ private:
     int m_rowsXored = 0;
     bool m_viaScratch = false;
     std::vector<TColor32> m_scratch;
-    // BeginOnly: the colour and the places of its pixels. BeginLogged: the
-    // places written so far with their change, and whether one could not be
-    // kept.
+    // BeginOnly: the colour and the places of its pixels with their change.
+    // BeginLogged: the places written so far with their change (m_log), and
+    // whether one could not be kept.
     std::optional<TColor32> m_onlyColour;
     std::vector<std::uint32_t> m_places;
     std::vector<TColor32> m_placeXor;
+    PlaceLog m_log;
     bool m_logged = false;
     bool m_logFailed = false;
     // BeginRuns: the runs filled so far, and whether they could all be kept.

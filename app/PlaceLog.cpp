@@ -1,0 +1,67 @@
+#include "PlaceLog.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A store that does not bring its line into the cache, where there is one.
+inline void StorePast(std::uint32_t* at, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    _mm_stream_si32(reinterpret_cast<int*>(at), int(value));
+#else
+    *at = value;
+#endif
+}
+
+} // namespace
+
+void PlaceLog::MakeRoom(std::size_t count)
+{
+    if (m_places.size() >= count)
+        return;
+    const std::size_t room = std::max({count, 2 * m_places.size(), std::size_t(1) << 16});
+    m_places.resize(room);
+    m_changes.resize(room);
+}
+
+void PlaceLog::Append(const TColor32* pixels, std::size_t first, const std::uint32_t* offsets,
+                      unsigned count, TColor32 colour)
+{
+    MakeRoom(m_count + count);
+    const TColor32* __restrict named = pixels + first;
+    std::uint32_t* __restrict places = m_places.data() + m_count;
+    TColor32* __restrict changes = m_changes.data() + m_count;
+    const auto base = std::uint32_t(first);
+    for (unsigned k = 0; k < count; ++k) {
+        StorePast(places + k, base + offsets[k]);
+        StorePast(changes + k, named[offsets[k]] ^ colour);
+    }
+    m_count += count;
+}
+
+std::size_t PlaceLog::KeepChanged()
+{
+    TColor32* changes = m_changes.data();
+    if (std::find(changes, changes + m_count, TColor32(0)) == changes + m_count)
+        return m_count; // most passes change every place they name
+    std::uint32_t* places = m_places.data();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < m_count; ++k) {
+        places[kept] = places[k];
+        changes[kept] = changes[k];
+        kept += changes[k] != 0 ? 1u : 0u;
+    }
+    return kept;
+}
+
+void PlaceLog::Release()
+{
+    m_places = {};
+    m_changes = {};
+    m_count = 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/Bitmap32.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The places a pass names as it writes them (index y * width + x) and their
+// change from one colour, appended as named. Its memory stays from step to
+// step, never zeroed again, and is written past the cache: a pass names its
+// places while it works on the picture, and a log kept in the cache would
+// push the pass's own data out.
+class PlaceLog
+{
+public:
+    // The pixels at first + offsets[k], k < count, of pixels' picture are
+    // named; their change is their XOR with colour.
+    void Append(const TColor32* pixels, std::size_t first, const std::uint32_t* offsets,
+                unsigned count, TColor32 colour);
+    // Moves the places whose change is not 0 to the front; returns how many.
+    std::size_t KeepChanged();
+
+    std::size_t Size() const { return m_count; }
+    const std::uint32_t* Places() const { return m_places.data(); }
+    const TColor32* Changes() const { return m_changes.data(); }
+    void Clear() { m_count = 0; }
+    void Release();
+    std::uint64_t Bytes() const
+    {
+        return m_places.capacity() * sizeof(std::uint32_t) +
+               m_changes.capacity() * sizeof(TColor32);
+    }
+
+private:
+    void MakeRoom(std::size_t count);
+
+    std::vector<std::uint32_t> m_places; // their size is the room, m_count the places
+    std::vector<TColor32> m_changes;
+    std::size_t m_count = 0;
+};
