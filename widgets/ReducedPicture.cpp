@@ -172,15 +172,16 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
             m_whole.push_back({first, end, c});
         }
     }
-    // The other blocks a run touches, at its ends mostly.
+    // The other blocks a run touches, at its ends mostly; the whole ones are
+    // disjoint and in order, so a run looks only at those it meets.
     for (std::size_t k = 0; k < count; ++k) {
         int from = runs[k].left / 4;
         const int to = (runs[k].right + 3) / 4;
-        for (const Columns& whole : m_whole) {
-            if (whole.right <= from || whole.left >= to)
-                continue;
-            std::fill(blocks + from, blocks + std::max(from, whole.left), std::uint8_t(1));
-            from = std::max(from, whole.right);
+        auto whole = std::upper_bound(m_whole.begin(), m_whole.end(), from,
+                                      [](int x, const Columns& w) { return x < w.right; });
+        for (; whole != m_whole.end() && whole->left < to; ++whole) {
+            std::fill(blocks + from, blocks + std::max(from, whole->left), std::uint8_t(1));
+            from = std::max(from, whole->right);
         }
         if (from < to)
             std::fill(blocks + from, blocks + to, std::uint8_t(1));
