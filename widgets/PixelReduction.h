@@ -33,6 +33,14 @@ struct BoxRow
 // and blue, with alpha 0.
 void ReduceBoxes(const BoxRow& boxes, Prominence prominence, TColor32* out);
 
+// What ReduceBoxes makes of a box whose pixels are all p: p itself, its alpha
+// $FF when p is prominent and 0 when not.
+inline TColor32 UniformBox(TColor32 p, Prominence prominence)
+{
+    const bool prominent = (p & prominence.mask) != (prominence.base & prominence.mask);
+    return prominent ? p | 0xFF000000u : p & 0x00FFFFFFu;
+}
+
 // ReduceBoxes for four whole rows and boxes of 4 columns (the last one of
 // what is left): the copy by 4 of a picture, its hottest use.
 void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out);

@@ -162,14 +162,9 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
             const int first = (covered.left + 3) / 4, end = covered.right / 4;
             if (first >= end)
                 continue;
-            const TColor32 c = covered.colour;
-            const TColor32 pixels[4] = {c, c, c, c};
-            const TColor32* const block[4] = {pixels, pixels, pixels, pixels};
-            TColor32 value;
-            ReduceQuarters(block, 4, prominence, &value);
-            std::fill(out + first, out + end, value);
+            std::fill(out + first, out + end, UniformBox(covered.colour, prominence));
             std::fill(blocks + first, blocks + end, std::uint8_t(0));
-            m_whole.push_back({first, end, c});
+            m_whole.push_back({first, end, covered.colour});
         }
     }
     // The other blocks a run touches, at its ends mostly; the whole ones are

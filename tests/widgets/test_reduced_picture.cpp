@@ -148,6 +148,26 @@ private slots:
         }
     }
 
+    // A box of one colour needs no reading: it is that colour, as its
+    // prominence says, whatever the box's shape.
+    void uniformBoxesNeedNoReading()
+    {
+        const Prominence prominences[] = {{}, kMarked, {0x00FFFFFFu, 0}};
+        for (const TColor32 p :
+             {0x00000000u, 0xFF000000u, 0x00FFFFFFu, 0xFFFFFFFFu, 0x7F3366CCu, 0xFF010203u}) {
+            for (const Prominence prominence : prominences) {
+                const TColor32 row[4] = {p, p, p, p};
+                const TColor32* const rows[4] = {row, row, row, row};
+                TColor32 quarter = 0, box = 0;
+                ReduceQuarters(rows, 4, prominence, &quarter);
+                const int begin = 0, end = 3;
+                ReduceBoxes({rows, 2, &begin, &end, 1}, prominence, &box);
+                QCOMPARE(UniformBox(p, prominence), quarter);
+                QCOMPARE(UniformBox(p, prominence), box);
+            }
+        }
+    }
+
     void rowsOfBoxesMatchTheSlowWay_data()
     {
         QTest::addColumn<Prominence>(
