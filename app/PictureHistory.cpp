@@ -64,19 +64,6 @@ ZeroedArray<TColor32> BufferOrNothing(std::size_t count)
     }
 }
 
-// Moves the places whose pixel did not end as it began to the front; returns
-// how many there are.
-std::size_t KeepChanged(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
-{
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        places[kept] = places[k];
-        changes[kept] = changes[k];
-        kept += changes[k] != 0 ? 1u : 0u;
-    }
-    return kept;
-}
-
 } // namespace
 
 std::uint64_t PictureHistory::DefaultBudget()
@@ -326,7 +313,8 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
             step->placeXor.assign(m_log.Changes(), m_log.Changes() + kept);
         } else {
             TakeChangesAt(picture, colour);
-            const std::size_t kept = KeepChanged(m_places, m_placeXor);
+            const std::size_t kept =
+                KeepChangedPlaces(m_places.data(), m_placeXor.data(), m_places.size());
             step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
             step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
         }

@@ -44,14 +44,12 @@ void PlaceLog::Append(const TColor32* pixels, std::size_t first, const std::uint
     m_count += count;
 }
 
-std::size_t PlaceLog::KeepChanged()
+std::size_t KeepChangedPlaces(std::uint32_t* places, TColor32* changes, std::size_t count)
 {
-    TColor32* changes = m_changes.data();
-    if (std::find(changes, changes + m_count, TColor32(0)) == changes + m_count)
-        return m_count; // most passes change every place they name
-    std::uint32_t* places = m_places.data();
+    if (std::find(changes, changes + count, TColor32(0)) == changes + count)
+        return count; // most steps change every place they keep
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < m_count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         places[kept] = places[k];
         changes[kept] = changes[k];
         kept += changes[k] != 0 ? 1u : 0u;

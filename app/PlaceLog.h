@@ -11,6 +11,10 @@
 // step, never zeroed again, and is written past the cache: a pass names its
 // places while it works on the picture, and a log kept in the cache would
 // push the pass's own data out.
+// Moves the places whose change is not 0 to the front, keeping their order;
+// returns how many there are.
+std::size_t KeepChangedPlaces(std::uint32_t* places, TColor32* changes, std::size_t count);
+
 class PlaceLog
 {
 public:
@@ -18,8 +22,11 @@ public:
     // named; their change is their XOR with colour.
     void Append(const TColor32* pixels, std::size_t first, const std::uint32_t* offsets,
                 unsigned count, TColor32 colour);
-    // Moves the places whose change is not 0 to the front; returns how many.
-    std::size_t KeepChanged();
+    // KeepChangedPlaces on the log.
+    std::size_t KeepChanged()
+    {
+        return KeepChangedPlaces(m_places.data(), m_changes.data(), m_count);
+    }
 
     std::size_t Size() const { return m_count; }
     const std::uint32_t* Places() const { return m_places.data(); }

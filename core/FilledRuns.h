@@ -31,8 +31,8 @@ struct OddPixel
 struct FilledRuns
 {
     TColor32 before = 0;         // what every run held, but for the odd pixels
-    std::vector<FilledRun> runs; // rows ascending, a row's runs left to right
-    std::vector<OddPixel> odd;   // places ascending
+    std::vector<FilledRun> runs; // rows ascending (a row's runs in any order)
+    std::vector<OddPixel> odd;   // each in one of the runs
 
     void Clear()
     {

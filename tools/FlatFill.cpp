@@ -270,20 +270,12 @@ std::size_t FlatFillPlan::WriteRows(TBitmap32& image, int yBegin, int yEnd, cons
             LoadSegments(BandOf(yEnd - 1), m_mask.get(), image.Width(), yEnd - 1, m_aboveRuns);
         return written;
     }
+    // Rows labelled again follow each other: one band, on this thread.
     MaskRowBits bits(m_gap > 0 ? image.Width() : 0);
-    FilledRuns log;
-    log.before = kFlatFillWhite;
-    FilledRuns* const logging = told ? &log : nullptr;
     std::size_t written = 0;
-    try {
+    RunLoggedBands(1, kFlatFillWhite, told, [&](int, FilledRuns* log) {
         for (int y = yBegin; y < yEnd; ++y)
-            written += WriteRow(image, y, bits, logging);
-    } catch (...) {
-        if (!log.Empty())
-            told(log); // what was written before the failure
-        throw;
-    }
-    if (!log.Empty())
-        told(log);
+            written += WriteRow(image, y, bits, log);
+    });
     return written;
 }

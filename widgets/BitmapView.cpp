@@ -57,12 +57,8 @@ void BitmapView::RunsFilled(const FilledRuns& filled)
     if (ReadsReducedCopies()) {
         m_reduced.RunsFilled(filled, m_prominence);
     } else if (!filled.Empty()) {
+        // The odd pixels lie in the runs' rows.
         m_reduced.RowsChanged(filled.runs.front().y, filled.runs.back().y);
-        if (!filled.odd.empty()) {
-            const auto width = std::size_t(std::max(m_bitmap->Width(), 1));
-            m_reduced.RowsChanged(int(filled.odd.front().place / width),
-                                  int(filled.odd.back().place / width));
-        }
     }
 }
 
