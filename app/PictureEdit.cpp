@@ -40,16 +40,19 @@ StepOutcome PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
         m_document.LogWritten(first, offsets, count);
     };
     // A pass names its pixels, or which rows it wrote is the kernel's
-    // secret: all of them count.
-    hooks.passWrote = [this, height] {
-        m_reported = true;
-        ReportWritten(0, height);
-    };
+    // secret: all of them count. The views hear of the passes when they are
+    // next shown, at a refresh point or the batch's end: told after every
+    // pass, a view would walk its copies once a pass, each time out of the
+    // cache the pass just filled.
+    hooks.passWrote = [this] { m_passesUntold = true; };
     // Late AUTO passes take milliseconds: the view follows when a refresh is
     // due, and the pass's end repaint shows the last of them.
     hooks.refreshPoint = [this, height] {
-        if (m_runner.RefreshDue())
-            m_runner.RefreshPoint(0, height);
+        if (!m_runner.RefreshDue())
+            return;
+        if (m_passesUntold)
+            TellPasses(height);
+        m_runner.RefreshPoint(0, height);
     };
     hooks.filled = [this](const FilledRuns& filled) {
         m_reported = true;
@@ -91,6 +94,8 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
             const std::size_t batch = work(yBegin, yEnd);
             m_openBatch[0] = m_openBatch[1] = -1;
             m_document.BatchEnded(yEnd);
+            if (m_passesUntold)
+                TellPasses(m_document.Bitmap().Height());
             if (batch > 0 && !m_reported)
                 ReportWritten(yBegin, yEnd);
             written += batch;
@@ -102,6 +107,13 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
 void PictureEdit::RowsWritten(int first, int last)
 {
     m_document.RowsWritten(first, last);
+}
+
+void PictureEdit::TellPasses(int height)
+{
+    m_passesUntold = false;
+    m_reported = true;
+    ReportWritten(0, height);
 }
 
 void PictureEdit::ReportWritten(int yBegin, int yEnd)

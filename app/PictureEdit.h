@@ -42,6 +42,8 @@ private:
     std::size_t RunBatches(const PassVariant& variant, int rowCount, const ToolRowWork& work);
     // Rows [yBegin, yEnd) were written, or the pixels the pass named there.
     void ReportWritten(int yBegin, int yEnd);
+    // The passes since the last tell wrote pixels anywhere in [0, height).
+    void TellPasses(int height);
 
     PictureDocument& m_document;
     PassRunner& m_runner;
@@ -49,6 +51,7 @@ private:
     bool m_copiesRows;             // the history copies each batch's rows
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran
+    bool m_passesUntold = false;   // passes wrote since the views last heard
 };
 
 // Runs one action of the window; a failed allocation inside it (its edit

@@ -22,9 +22,14 @@ struct PictureHistory::Step
     PackedDelta packed;             // written by the packing thread before `ready`
     std::atomic<bool> ready{false};
     // A step of BeginOnly: the places that changed and their XOR, never packed.
+    // A logged step's are first the log's buffers (handedOver), until the
+    // packing thread has made copies of just their size (exactPlaces, exactXor).
     bool sparse = false;
     std::vector<std::uint32_t> places;
     std::vector<TColor32> placeXor;
+    bool handedOver = false;
+    std::vector<std::uint32_t> exactPlaces;
+    std::vector<TColor32> exactXor;
     std::atomic<bool> dropped{false}; // nobody needs it packed any more
     // A step of BeginRuns: the runs it filled, written again either way.
     bool runs = false;
@@ -228,6 +233,7 @@ void PictureHistory::BeginOnly(const TBitmap32& picture, TColor32 colour)
 
 void PictureHistory::BeginLogged(const TBitmap32& picture, TColor32 colour)
 {
+    Settle(); // the last logged step's buffers back, when copied
     if (!BeginPlaces(picture, colour))
         return;
     m_logged = true;
@@ -291,8 +297,11 @@ void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
     }
 }
 
-// The step gets copies of just the changed places: the buffers they were
-// gathered in stay for the next step, whose memory is then already there.
+// The step keeps just the changed places. A logged step takes the log's
+// buffers, and the packing thread copies them: copying into memory the
+// system hands out fresh would cost the end of the step a fault per page.
+// The buffers go back to the log for the next step (Settle), their memory
+// then already there, as the buffers of BeginOnly stay.
 void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
 {
     const TColor32 colour = *m_onlyColour;
@@ -308,9 +317,8 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     step->sparse = true;
     try {
         if (logged) {
-            const std::size_t kept = m_log.KeepChanged();
-            step->places.assign(m_log.Places(), m_log.Places() + kept);
-            step->placeXor.assign(m_log.Changes(), m_log.Changes() + kept);
+            m_log.HandOver(step->places, step->placeXor);
+            step->handedOver = true;
         } else {
             TakeChangesAt(picture, colour);
             const std::size_t kept =
@@ -328,8 +336,16 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     step->name = name;
     step->count = m_beforeCount;
     m_beforeCount = 0;
-    step->ready = true;
-    Add(std::move(step));
+    step->ready = !step->handedOver;
+    Add(step);
+    if (step->handedOver)
+        PackingPool().start([step] {
+            if (step->dropped)
+                return;
+            step->exactPlaces = step->places;
+            step->exactXor = step->placeXor;
+            step->ready.store(true, std::memory_order_release);
+        });
 }
 
 // The change of the pixels at the places from colour, each of them far from
@@ -490,7 +506,13 @@ std::uint64_t PictureHistory::State() const
 // Steps packed since the last look give their unpacked delta back.
 void PictureHistory::Settle()
 {
-    for (const auto& step : m_steps)
+    for (const auto& step : m_steps) {
+        if (step->handedOver && step->ready.load(std::memory_order_acquire)) {
+            m_log.TakeBack(std::move(step->places), std::move(step->placeXor));
+            step->places = std::move(step->exactPlaces);
+            step->placeXor = std::move(step->exactXor);
+            step->handedOver = false;
+        }
         if (step->unpacked && step->ready.load(std::memory_order_acquire)) {
             if (!m_spare && Bytes() + step->count * sizeof(TColor32) <= m_budget) {
                 m_spare = std::move(step->unpacked);
@@ -498,6 +520,7 @@ void PictureHistory::Settle()
             }
             step->unpacked.reset();
         }
+    }
 }
 
 std::uint64_t PictureHistory::Bytes() const

@@ -1,6 +1,7 @@
 #include "PlaceLog.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,6 +43,26 @@ void PlaceLog::Append(const TColor32* pixels, std::size_t first, const std::uint
         StorePast(changes + k, named[offsets[k]] ^ colour);
     }
     m_count += count;
+}
+
+void PlaceLog::HandOver(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
+{
+    const std::size_t kept = KeepChanged();
+    m_places.resize(kept);
+    m_changes.resize(kept);
+    places = std::exchange(m_places, {});
+    changes = std::exchange(m_changes, {});
+    m_count = 0;
+}
+
+void PlaceLog::TakeBack(std::vector<std::uint32_t>&& places, std::vector<TColor32>&& changes)
+{
+    if (m_count > 0 || places.capacity() <= m_places.size())
+        return;
+    places.resize(places.capacity());
+    changes.resize(places.size());
+    m_places = std::move(places);
+    m_changes = std::move(changes);
 }
 
 std::size_t KeepChangedPlaces(std::uint32_t* places, TColor32* changes, std::size_t count)

@@ -28,6 +28,14 @@ public:
         return KeepChangedPlaces(m_places.data(), m_changes.data(), m_count);
     }
 
+    // The changed places (KeepChanged) in the log's own buffers, cut to
+    // size; the log is left without room until TakeBack gives them back.
+    void HandOver(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes);
+    // Buffers handed over, once their places are kept elsewhere: they are the
+    // next step's room when larger than the one there, their memory touched
+    // already.
+    void TakeBack(std::vector<std::uint32_t>&& places, std::vector<TColor32>&& changes);
+
     std::size_t Size() const { return m_count; }
     const std::uint32_t* Places() const { return m_places.data(); }
     const TColor32* Changes() const { return m_changes.data(); }

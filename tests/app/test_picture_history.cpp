@@ -175,6 +175,7 @@ private slots:
         const std::vector<TColor32> after = PixelsOf(picture);
         QVERIFY(written > 0);
         QCOMPARE(history.StepCount(), std::size_t(1));
+        history.WaitForPacking(); // the log's buffers are copied to size there
         QVERIFY(history.Bytes() <= written * 8 + 64);
         history.Undo(picture);
         QVERIFY(PixelsOf(picture) == before);
