@@ -80,7 +80,8 @@ void PictureDocument::NamedPixelsWritten()
     MarkWritten();
     const std::size_t named = m_history.NamedPlaceCount();
     const std::size_t told = std::exchange(m_placesTold, named);
-    emit placesChanged(m_history.NamedPlaces() + told, named - told);
+    emit placesChanged({m_history.NamedPlaces() + told, m_history.NamedChanges() + told,
+                        named - told, m_stepWrites.colour, false});
 }
 
 void PictureDocument::RunsFilled(const FilledRuns& filled)
@@ -200,7 +201,8 @@ void PictureDocument::HistoryMoved(PictureHistory::Moved moved)
     m_censusStale = true;
     SetModified(m_history.State() != m_savedState);
     if (moved.places)
-        emit placesChanged(moved.places->data(), moved.places->size());
+        emit placesChanged({moved.places->data(), moved.changes->data(), moved.places->size(),
+                            moved.colour, moved.undone});
     else if (moved.runs && !moved.undone)
         emit runsFilled(*moved.runs);
     else if (moved.runs)

@@ -2,6 +2,7 @@
 
 #include "PictureHistory.h"
 #include "core/Bitmap32.h"
+#include "core/ChangedPlaces.h"
 #include "core/PictureFile.h"
 #include "tools/ToolStep.h"
 
@@ -89,8 +90,8 @@ public:
 signals:
     void replaced();
     void rowsChanged(int first, int last);
-    // The pixels at places[k] (y * width + x), k < count, were written.
-    void placesChanged(const std::uint32_t* places, std::size_t count);
+    // The pixels at the places were written.
+    void placesChanged(const ChangedPlaces& changed);
     // The runs' pixels were written: each run holds its colour, but at the
     // odd places, which may hold anything.
     void runsFilled(const FilledRuns& filled);

@@ -25,6 +25,7 @@ struct PictureHistory::Step
     // A logged step's are first the log's buffers (handedOver), until the
     // packing thread has made copies of just their size (exactPlaces, exactXor).
     bool sparse = false;
+    TColor32 colour = 0; // what every place held before the step
     std::vector<std::uint32_t> places;
     std::vector<TColor32> placeXor;
     bool handedOver = false;
@@ -315,6 +316,7 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     }
     auto step = std::make_shared<Step>();
     step->sparse = true;
+    step->colour = colour;
     try {
         if (logged) {
             m_log.HandOver(step->places, step->placeXor);
@@ -459,11 +461,16 @@ PictureHistory::Moved PictureHistory::Redo(TBitmap32& picture)
 
 PictureHistory::Moved PictureHistory::MovedBy(const Step& step, bool undone)
 {
-    if (step.sparse)
-        return {&step.places, nullptr, undone};
-    if (step.runs)
-        return {nullptr, &step.filled, undone};
-    return {nullptr, nullptr, undone};
+    Moved moved;
+    moved.undone = undone;
+    if (step.sparse) {
+        moved.places = &step.places;
+        moved.changes = &step.placeXor;
+        moved.colour = step.colour;
+    } else if (step.runs) {
+        moved.runs = &step.filled;
+    }
+    return moved;
 }
 
 // The same XOR leads either way; runs are filled with what they held before

@@ -62,6 +62,7 @@ public:
     // named, and those named so far, in the order named.
     bool KeepsNamedPlaces() const { return m_logged && !m_logFailed; }
     const std::uint32_t* NamedPlaces() const { return m_log.Places(); }
+    const TColor32* NamedChanges() const { return m_log.Changes(); }
     std::size_t NamedPlaceCount() const { return m_log.Size(); }
     // The step ended: a picture that changed becomes the step name, dropping
     // the steps that were undone; an unchanged one adds nothing.
@@ -73,12 +74,15 @@ public:
     bool CanRedo() const { return m_applied < m_steps.size(); }
     QString UndoName() const;
     QString RedoName() const;
-    // What an undo or a redo changed: only the places, only the runs (which
-    // after an undo hold their `before` again, but for the odd pixels), or,
-    // with neither, any pixel.
+    // What an undo or a redo changed: only the places (each of colour before
+    // the step, changed by its XOR), only the runs (which after an undo hold
+    // their `before` again, but for the odd pixels), or, with neither, any
+    // pixel.
     struct Moved
     {
         const std::vector<std::uint32_t>* places = nullptr;
+        const std::vector<TColor32>* changes = nullptr;
+        TColor32 colour = 0;
         const FilledRuns* runs = nullptr;
         bool undone = false;
     };

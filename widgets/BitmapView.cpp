@@ -44,12 +44,12 @@ void BitmapView::RowsChanged(int first, int last)
 
 // While the view reads no reduced copy, a change marks only its rows there:
 // finding its blocks would cost every pass for a zoom that may not come.
-void BitmapView::PlacesChanged(const std::uint32_t* places, std::size_t count)
+void BitmapView::PlacesChanged(const ChangedPlaces& changed)
 {
     if (ReadsReducedCopies())
-        m_reduced.PlacesChanged(places, count);
+        m_reduced.PlacesChanged(changed, m_prominence);
     else
-        m_reduced.RowsOfPlacesChanged(places, count);
+        m_reduced.RowsOfPlacesChanged(changed.places, changed.count);
 }
 
 void BitmapView::RunsFilled(const FilledRuns& filled)

@@ -5,6 +5,7 @@
 #include "ViewScale.h"
 #include "analyzer/ColorMarker.h"
 #include "core/Bitmap32.h"
+#include "core/ChangedPlaces.h"
 
 #include <QImage>
 #include <QWidget>
@@ -43,7 +44,7 @@ public:
     void RowsChanged(int first, int last);
     // The pixels at places[k] (y * width + x), k < count, were written; the
     // same for only their part of the reduced view.
-    void PlacesChanged(const std::uint32_t* places, std::size_t count);
+    void PlacesChanged(const ChangedPlaces& changed);
     // The runs were filled (FilledRuns.h).
     void RunsFilled(const FilledRuns& filled);
 

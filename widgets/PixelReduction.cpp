@@ -202,8 +202,9 @@ void ReduceEach(const BoxRow& b, Prominence prominence, TColor32* out)
 
 // Four rows of whole 4 x 4 boxes: sixteen pixels summed in packed halves, the
 // mean a shift of each sum.
-template <bool kProminent>
-void EachQuarter(const TColor32* const* rows, int boxes, Prominence prominence, TColor32* out)
+template <bool kProminent, bool kRests>
+void EachQuarter(const TColor32* const* rows, int boxes, Prominence prominence, TColor32* out,
+                 BoxRest* rests)
 {
     const TColor32* __restrict r0 = rows[0];
     const TColor32* __restrict r1 = rows[1];
@@ -223,6 +224,9 @@ void EachQuarter(const TColor32* const* rows, int boxes, Prominence prominence, 
         const TColor32 mean = ((redBlue >> 16) + 8) >> 4 << 16 | ((green >> 8) + 8) >> 4 << 8 |
                               ((redBlue & 0xFFFFu) + 8) >> 4;
         out[x] = keeper.Result(mean);
+        if constexpr (kRests)
+            rests[x] = BoxRest(((redBlue >> 16) + 8 & 15) << 8 | ((green >> 8) + 8 & 15) << 4 |
+                               ((redBlue & 0xFFFFu) + 8 & 15));
     }
 }
 
@@ -236,13 +240,16 @@ void ReduceBoxes(const BoxRow& b, Prominence prominence, TColor32* out)
         ReduceEach<false>(b, prominence, out);
 }
 
-void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out)
+void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out,
+                    BoxRest* rests)
 {
     const int whole = width / 4;
     if (prominence.mask)
-        EachQuarter<true>(rows, whole, prominence, out);
+        EachQuarter<true, false>(rows, whole, prominence, out, nullptr);
+    else if (rests)
+        EachQuarter<false, true>(rows, whole, prominence, out, rests);
     else
-        EachQuarter<false>(rows, whole, prominence, out);
+        EachQuarter<false, false>(rows, whole, prominence, out, nullptr);
     if (whole * 4 == width)
         return;
     const int begin = whole * 4, end = width;

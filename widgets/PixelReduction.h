@@ -2,6 +2,8 @@
 
 #include "core/Color.h"
 
+#include <cstdint>
+
 // The pixel work of a scaled view: boxes of pixels reduced to one, pixels
 // repeated into squares, and the thin grid over large squares.
 
@@ -41,9 +43,44 @@ inline TColor32 UniformBox(TColor32 p, Prominence prominence)
     return prominent ? p | 0xFF000000u : p & 0x00FFFFFFu;
 }
 
+// A 4 x 4 box without a prominent pixel is the mean of its sixteen pixels:
+// each channel's sum plus 8, shifted down by 4. What the shift drops is the
+// box's rest (red << 8 | green << 4 | blue), and with the box's pixel it
+// gives the sums again, so that a pixel's change can be taken into the box
+// without reading its other pixels.
+using BoxRest = std::uint16_t;
+// Red, green and blue in 16-bit lanes (red << 32 | green << 16 | blue): a
+// pixel's change moves a box's lanes by SpreadChannels(after) -
+// SpreadChannels(before), carries and borrows cancelling while every lane's
+// true value fits.
+using BoxSums = std::uint64_t;
+inline BoxSums SpreadChannels(TColor32 p)
+{
+    return BoxSums(p >> 16 & 0xFF) << 32 | BoxSums(p >> 8 & 0xFF) << 16 | BoxSums(p & 0xFF);
+}
+// Each lane the channel's sum plus 8.
+inline BoxSums SumsOfBox(TColor32 mean, BoxRest rest)
+{
+    return 16 * SpreadChannels(mean) +
+           (BoxSums(rest >> 8 & 15) << 32 | BoxSums(rest >> 4 & 15) << 16 | BoxSums(rest & 15));
+}
+inline TColor32 MeanOfSums(BoxSums sums)
+{
+    return TColor32(sums >> 36 & 0xFF) << 16 | TColor32(sums >> 20 & 0xFF) << 8 |
+           TColor32(sums >> 4 & 0xFF);
+}
+inline BoxRest RestOfSums(BoxSums sums)
+{
+    return BoxRest((sums >> 32 & 15) << 8 | (sums >> 16 & 15) << 4 | (sums & 15));
+}
+// The rest of a box whose pixels are all one colour.
+inline constexpr BoxRest kUniformRest = 0x888;
+
 // ReduceBoxes for four whole rows and boxes of 4 columns (the last one of
-// what is left): the copy by 4 of a picture, its hottest use.
-void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out);
+// what is left): the copy by 4 of a picture, its hottest use. With rests,
+// and without prominence, the whole boxes' rests go there too.
+void ReduceQuarters(const TColor32* const* rows, int width, Prominence prominence, TColor32* out,
+                    BoxRest* rests = nullptr);
 
 // out[i] = source[column[i]] made opaque: the rows of an enlarged view.
 void GatherOpaque(const TColor32* source, const int* column, int width, TColor32* out);

@@ -2,15 +2,19 @@
 
 #include "RowSplit.h"
 #include "ViewScale.h"
+#include "core/WorkerPool.h"
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 // Rows of a copy below which a refresh is not worth a second core.
 constexpr int kRowsPerPart = 64;
+// Places below which finding their rows is not worth a second core.
+constexpr std::size_t kPlacesPerPart = std::size_t(1) << 16;
 
 // The copy by 4 reduces the picture by 4 × 4, each further copy the one before by 2 × 2.
 int StepOf(std::size_t index)
@@ -36,29 +40,174 @@ void ReducedPicture::RowsChanged(int first, int last)
     }
 }
 
-// Places come row by row: each row's are marked in a loop of their own, and
-// the further copies' rows from the first row named to the last go stale at
-// the end (a few more, perhaps, than the places touch; those copies are small).
-void ReducedPicture::PlacesChanged(const std::uint32_t* places, std::size_t count)
+// Places come row by row, each row's taken in a loop of their own; the
+// further copies' rows from the first row named to the last go stale at the
+// end (a few more, perhaps, than the places touch; those copies are small).
+// AUTO's places are hundreds of thousands, and are cut among the cores.
+void ReducedPicture::PlacesChanged(const ChangedPlaces& changed, Prominence prominence)
 {
-    if (m_levels.empty() || m_width <= 0 || count == 0)
+    if (m_levels.empty() || m_width <= 0 || changed.count == 0)
         return;
-    const auto width = std::uint32_t(m_width);
+    const int parts = changed.count < kPlacesPerPart ? 1 : PartWorkers();
+    m_placeParts.resize(std::size_t(parts));
+    RunParts(parts, [&](int part) {
+        FindPlaceRows(changed, changed.count * std::size_t(part) / std::size_t(parts),
+                      changed.count * std::size_t(part + 1) / std::size_t(parts),
+                      m_placeParts[std::size_t(part)]);
+    });
+    if (changed.changes && prominence.mask == 0) {
+        AddAllToSums(changed);
+    } else {
+        for (const PlaceRows& part : m_placeParts)
+            for (const PlaceRow& row : part.rows)
+                MarkPlaces(changed, row);
+    }
     int first = m_height, last = -1;
-    for (std::size_t k = 0; k < count;) {
+    for (const PlaceRows& part : m_placeParts)
+        if (!part.rows.empty()) {
+            first = std::min(first, part.first);
+            last = std::max(last, part.last);
+        }
+    FurtherRowsChanged(first, last);
+}
+
+// The rows of places [begin, end), each in one row of the picture.
+void ReducedPicture::FindPlaceRows(const ChangedPlaces& changed, std::size_t begin, std::size_t end,
+                                   PlaceRows& found) const
+{
+    const std::uint32_t* places = changed.places;
+    const auto width = std::uint32_t(m_width);
+    found.rows.clear();
+    found.first = m_height;
+    found.last = -1;
+    for (std::size_t k = begin; k < end;) {
         const int y = int(places[k] / width);
         const std::uint32_t rowStart = std::uint32_t(y) * width;
-        first = std::min(first, y);
-        last = std::max(last, y);
-        std::size_t end = k;
-        while (end < count && places[end] - rowStart < width)
-            ++end;
-        if (std::uint8_t* blocks = QuarterBlocksOfRow(y))
-            for (std::size_t j = k; j < end; ++j)
-                blocks[(places[j] - rowStart) / 4] = 1;
-        k = end;
+        found.first = std::min(found.first, y);
+        found.last = std::max(found.last, y);
+        std::size_t rowEnd = k;
+        while (rowEnd < end && places[rowEnd] - rowStart < width)
+            ++rowEnd;
+        found.rows.push_back({y, k, rowEnd});
+        k = rowEnd;
     }
-    FurtherRowsChanged(first, last);
+}
+
+void ReducedPicture::MarkPlaces(const ChangedPlaces& changed, const PlaceRow& row)
+{
+    std::uint8_t* blocks = QuarterBlocksOfRow(row.y);
+    if (!blocks)
+        return;
+    const std::uint32_t rowStart = std::uint32_t(row.y) * std::uint32_t(m_width);
+    for (std::size_t k = row.begin; k < row.end; ++k)
+        blocks[(changed.places[k] - rowStart) / 4] = 1;
+}
+
+// A pass's places come row by row, but the places of many passes go over the
+// copy again and again, each time out of the cache, and the places of one
+// row of blocks lie far apart: their changes are sorted into rows of blocks
+// first, each part of the places into room of its own in each row of
+// blocks, then taken row of blocks by row of blocks.
+void ReducedPicture::AddAllToSums(const ChangedPlaces& changed)
+{
+    const auto blockRows = std::size_t(m_levels.front().pixels.Height());
+    const std::size_t parts = m_placeParts.size();
+    m_partRowStart.assign(parts * blockRows, 0); // per part and row of blocks, its count first
+    for (std::size_t part = 0; part < parts; ++part)
+        for (const PlaceRow& row : m_placeParts[part].rows)
+            m_partRowStart[part * blockRows + std::size_t(row.y / 4)] += row.end - row.begin;
+    m_blockRowStart.resize(blockRows + 1);
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < blockRows; ++r) {
+        m_blockRowStart[r] = next;
+        for (std::size_t part = 0; part < parts; ++part)
+            next += std::exchange(m_partRowStart[part * blockRows + r], next);
+    }
+    m_blockRowStart[blockRows] = next;
+    m_blockChanges.resize(changed.count);
+    RunParts(int(parts), [&](int part) {
+        std::size_t* starts = m_partRowStart.data() + std::size_t(part) * blockRows;
+        for (const PlaceRow& row : m_placeParts[std::size_t(part)].rows) {
+            const std::uint32_t rowStart = std::uint32_t(row.y) * std::uint32_t(m_width);
+            BlockChange* to = m_blockChanges.data() + starts[row.y / 4];
+            for (std::size_t k = row.begin; k < row.end; ++k)
+                *to++ = {(changed.places[k] - rowStart) / 4, changed.changes[k]};
+            starts[row.y / 4] += row.end - row.begin;
+        }
+    });
+    SplitRows(0, int(blockRows), kRowsPerPart, [&](int begin, int end) {
+        for (int row = begin; row < end; ++row) {
+            const BlockChange* first = m_blockChanges.data() + m_blockRowStart[std::size_t(row)];
+            const std::size_t count =
+                m_blockRowStart[std::size_t(row) + 1] - m_blockRowStart[std::size_t(row)];
+            if (count > 0 && !AddToSums(row, first, count, changed.colour, changed.undone))
+                if (std::uint8_t* blocks = QuarterBlocksOfRow(4 * row))
+                    for (std::size_t k = 0; k < count; ++k)
+                        blocks[first[k].block] = 1;
+        }
+    });
+}
+
+// The changes of a row of blocks into their blocks' sums and pixels, where
+// the row's sums hold; a block stale already, or short of 4 x 4, is marked
+// to be made again. False when the row's sums do not hold.
+bool ReducedPicture::AddToSums(int row, const BlockChange* changes, std::size_t count,
+                               TColor32 colour, bool undone)
+{
+    Level& quarter = m_levels.front();
+    if (4 * row < m_markedEnd || row >= m_height / 4 ||
+        quarter.stale[std::size_t(row)] == kStaleRow)
+        return false;
+    BoxRest* rests = RestsOfRow(row, false);
+    if (!rests)
+        return false;
+    std::uint8_t* blocks =
+        quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
+    TColor32* out = quarter.pixels.ScanLine(row);
+    const std::uint32_t wholeBlocks = std::uint32_t(m_width / 4);
+    const BoxSums base = SpreadChannels(colour);
+    bool marked = false;
+    // The blocks are far apart in memory and out of the cache: asked for
+    // well before they are changed.
+    constexpr std::size_t kAhead = 16;
+    const auto fetch = [&](std::size_t k) {
+        __builtin_prefetch(rests + changes[k].block, 1);
+        __builtin_prefetch(out + changes[k].block, 1);
+    };
+    for (std::size_t k = 0; k < std::min(count, kAhead); ++k)
+        fetch(k);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count)
+            fetch(k + kAhead);
+        const std::uint32_t x = changes[k].block;
+        if (x >= wholeBlocks || blocks[x]) {
+            blocks[x] = 1;
+            marked = true;
+            continue;
+        }
+        const BoxSums changed = SpreadChannels(colour ^ changes[k].change);
+        const BoxSums sums =
+            SumsOfBox(out[x], rests[x]) + (undone ? base - changed : changed - base);
+        out[x] = MeanOfSums(sums);
+        rests[x] = RestOfSums(sums);
+    }
+    if (marked)
+        quarter.stale[std::size_t(row)] = kStaleBlocks;
+    return true;
+}
+
+// The sums of the copy by 4's row, null when it has none: when made is true
+// the row's blocks are being made, and their sums hold from then on.
+BoxRest* ReducedPicture::RestsOfRow(int row, bool made)
+{
+    Level& quarter = m_levels.front();
+    if (quarter.rests.empty())
+        return nullptr;
+    std::uint8_t& summed = quarter.summed[std::size_t(row)];
+    if (made)
+        summed = 1;
+    return summed ? quarter.rests.data() + std::size_t(row) * std::size_t(quarter.pixels.Width())
+                  : nullptr;
 }
 
 void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
@@ -158,12 +307,15 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
     if (4 * row + 4 <= m_height) { // the last blocks may be shorter
         CoveredColumns(runs, count, 4 * row);
         TColor32* out = m_levels.front().pixels.ScanLine(row);
+        BoxRest* rests = RestsOfRow(row, false);
         for (const Columns& covered : m_covered) {
             const int first = (covered.left + 3) / 4, end = covered.right / 4;
             if (first >= end)
                 continue;
             std::fill(out + first, out + end, UniformBox(covered.colour, prominence));
             std::fill(blocks + first, blocks + end, std::uint8_t(0));
+            if (rests)
+                std::fill(rests + first, rests + end, kUniformRest);
             m_whole.push_back({first, end, covered.colour});
         }
     }
@@ -265,8 +417,15 @@ bool ReducedPicture::Allocate(std::size_t count, const TBitmap32& picture)
             level.pixels.SetSize((below.Width() + step - 1) / step,
                                  (below.Height() + step - 1) / step);
             level.stale.assign(std::size_t(level.pixels.Height()), kStaleRow);
-            if (index == 0)
+            if (index == 0) {
                 level.staleBlock.assign(level.pixels.PixelCount(), 0);
+                level.summed.assign(std::size_t(level.pixels.Height()), 0);
+                try {
+                    level.rests.resize(level.pixels.PixelCount());
+                } catch (const std::bad_alloc&) {
+                    level.rests = {}; // each change then makes its blocks again
+                }
+            }
             for (int x = 0; x < level.pixels.Width(); ++x) {
                 level.begin.push_back(x * step);
                 level.end.push_back(std::min(x * step + step, below.Width()));
@@ -325,6 +484,10 @@ void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence promin
     for (int k = 0; k < rowCount; ++k)
         rows[k] = picture.ScanLine(firstRow + k);
     TColor32* out = level.pixels.ScanLine(row);
+    // Sums are made without prominence only; the other blocks' hold still.
+    if (prominence.mask && !level.rests.empty())
+        level.summed[std::size_t(row)] = 0;
+    BoxRest* rests = RestsOfRow(row, false);
     for (int x = 0;;) {
         x = int(std::find(blocks + x, blocks + width, std::uint8_t(1)) - blocks);
         if (x == width)
@@ -335,7 +498,8 @@ void ReducedPicture::MakeStaleBlocks(const TBitmap32& picture, Prominence promin
             const TColor32* from[4];
             for (int k = 0; k < 4; ++k)
                 from[k] = rows[k] + 4 * x;
-            ReduceQuarters(from, std::min(4 * end, picture.Width()) - 4 * x, prominence, out + x);
+            ReduceQuarters(from, std::min(4 * end, picture.Width()) - 4 * x, prominence, out + x,
+                           rests ? rests + x : nullptr);
         } else {
             const BoxRow boxes{rows, rowCount, &level.begin[std::size_t(x)],
                                &level.end[std::size_t(x)], end - x};
@@ -368,8 +532,12 @@ void ReducedPicture::MakeRow(std::size_t index, const TBitmap32& picture, Promin
             rows[k] = marked;
         }
     }
+    if (index == 0 && !level.rests.empty())
+        level.summed[std::size_t(row)] = 0;
     if (index == 0 && rowCount == 4) {
-        ReduceQuarters(rows, below.Width(), prominence, level.pixels.ScanLine(row));
+        const bool summing = prominence.mask == 0 && firstRow >= m_markedEnd;
+        ReduceQuarters(rows, below.Width(), prominence, level.pixels.ScanLine(row),
+                       summing ? RestsOfRow(row, true) : nullptr);
         return;
     }
     const BoxRow boxes{rows, rowCount, level.begin.data(), level.end.data(), level.pixels.Width()};

@@ -3,6 +3,7 @@
 #include "PixelReduction.h"
 #include "analyzer/ColorMarker.h"
 #include "core/Bitmap32.h"
+#include "core/ChangedPlaces.h"
 #include "core/FilledRuns.h"
 
 #include <cstdint>
@@ -24,10 +25,12 @@ public:
     void Reset();
     // Rows first .. last of the picture were written.
     void RowsChanged(int first, int last);
-    // The pixels at places[k] (index y * width + x), k < count, were written,
-    // best named row by row: only their blocks of the copy by 4 are made
-    // again, and the rows of the further copies that hold them.
-    void PlacesChanged(const std::uint32_t* places, std::size_t count);
+    // The pixels at the places were written, best named row by row: the
+    // rows of the further copies that hold them are made again, and of the
+    // copy by 4 only their blocks. Where the change is known and nothing is
+    // prominent, a block takes its pixels' change into its sum at once,
+    // without reading the picture again.
+    void PlacesChanged(const ChangedPlaces& changed, Prominence prominence);
     // The runs were filled (FilledRuns.h): a block of the copy by 4 that
     // runs of one colour cover whole takes that colour's reduction at once,
     // read as prominence says; the other blocks they touch, and those of the
@@ -59,7 +62,12 @@ private:
         TBitmap32 pixels;
         std::vector<std::uint8_t> stale;      // one per row: kFresh, kStaleRow or kStaleBlocks
         std::vector<std::uint8_t> staleBlock; // the copy by 4: one per pixel, for kStaleBlocks rows
-        std::vector<int> begin, end;          // each pixel's columns in the level below
+        // The copy by 4: each whole block's rest (none when there was no
+        // memory for them), and per row whether they hold for the row's
+        // blocks not marked stale; a row read marked has none.
+        std::vector<BoxRest> rests;
+        std::vector<std::uint8_t> summed;
+        std::vector<int> begin, end; // each pixel's columns in the level below
     };
 
     bool Allocate(std::size_t count, const TBitmap32& picture);
@@ -71,6 +79,33 @@ private:
     std::uint8_t* StaleBlocksOfRow(int y);
     std::uint8_t* QuarterBlocksOfRow(int y);
     void FurtherRowsChanged(int first, int last);
+    // The places [begin, end) of changed, all of row y.
+    struct PlaceRow
+    {
+        int y;
+        std::size_t begin;
+        std::size_t end;
+    };
+    // A place's change, with the block of its row of blocks it lies in.
+    struct BlockChange
+    {
+        std::uint32_t block;
+        TColor32 change;
+    };
+    // The rows of one part of the places, and the first and last of them.
+    struct PlaceRows
+    {
+        std::vector<PlaceRow> rows;
+        int first = 0;
+        int last = -1;
+    };
+    void FindPlaceRows(const ChangedPlaces& changed, std::size_t begin, std::size_t end,
+                       PlaceRows& found) const;
+    void MarkPlaces(const ChangedPlaces& changed, const PlaceRow& row);
+    void AddAllToSums(const ChangedPlaces& changed);
+    bool AddToSums(int row, const BlockChange* changes, std::size_t count, TColor32 colour,
+                   bool undone);
+    BoxRest* RestsOfRow(int row, bool made);
     void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence);
     void CoveredColumns(const FilledRun* runs, std::size_t count, int y);
     // Columns [left, right) of one row, of one colour.
@@ -91,6 +126,12 @@ private:
     // RunsFilled's scratch: each row's columns, and those all rows cover.
     std::vector<Columns> m_rowColumns[4];
     std::vector<Columns> m_covered, m_meeting, m_whole;
+    // PlacesChanged's scratch: the rows of each part of the places, and
+    // their changes sorted into rows of blocks, where each row of blocks'
+    // begin, and each part's room in them.
+    std::vector<PlaceRows> m_placeParts;
+    std::vector<BlockChange> m_blockChanges;
+    std::vector<std::size_t> m_blockRowStart, m_partRowStart;
     int m_width = 0;
     int m_height = 0;
     Marking m_marking;

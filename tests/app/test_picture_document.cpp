@@ -215,8 +215,8 @@ private slots:
         std::vector<std::uint32_t> told;
         int rowsTold = 0;
         connect(&document, &PictureDocument::placesChanged, this,
-                [&](const std::uint32_t* places, std::size_t count) {
-                    told.insert(told.end(), places, places + count);
+                [&](const ChangedPlaces& changed) {
+                    told.insert(told.end(), changed.places, changed.places + changed.count);
                 });
         connect(&document, &PictureDocument::rowsChanged, this, [&] { ++rowsTold; });
         const auto write = [&](int x, int y) {

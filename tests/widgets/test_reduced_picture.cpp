@@ -312,7 +312,7 @@ private slots:
                                         22 * 64 + 60};
         for (std::uint32_t at : places)
             picture.SetPixelS(int(at % 64), int(at / 64), 0x00FFFFFF);
-        reduced.PlacesChanged(places, std::size(places));
+        reduced.PlacesChanged({places, nullptr, std::size(places)}, {});
         QCOMPARE(reduced.Copy(picture, {}, 4, 0, 16)->PixelS(0, 0), untold);
         picture.SetPixelS(1, 1, Noise(64, 64).PixelS(1, 1)); // as the copies knew it
         ReducedPicture fresh;
@@ -321,6 +321,77 @@ private slots:
             const TBitmap32* made = fresh.Copy(picture, {}, block, 0, 64 / block);
             QVERIFY(copy->SamePixels(*made));
         }
+    }
+
+    // Places told with their change, as AUTO's passes and their undo tell
+    // them: pass after pass on the same blocks, back again, on rows already
+    // stale, at the picture's short edge blocks, after runs and with a
+    // prominence, every copy equals one made afresh at each stage.
+    void changedPlacesKeepEveryCopyExact()
+    {
+        constexpr TColor32 kLine = 0xFF101010u;
+        TBitmap32 picture = Noise(66, 66);
+        std::vector<std::uint32_t> lines;
+        for (std::uint32_t at = 0; at < 66 * 66; at += 5) {
+            picture.Bits()[at] = kLine;
+            lines.push_back(at);
+        }
+        ReducedPicture reduced;
+        const auto sameAsFresh = [&](Prominence prominence, const char* stage) {
+            ReducedPicture fresh;
+            for (int block : {16, 8, 4}) {
+                const TBitmap32* copy = reduced.Copy(picture, prominence, block, 0, 66);
+                const TBitmap32* made = fresh.Copy(picture, prominence, block, 0, 66);
+                if (!copy->SamePixels(*made))
+                    return QString("%1 at block %2").arg(stage).arg(block);
+            }
+            return QString();
+        };
+        QVERIFY(sameAsFresh({}, "made").isEmpty());
+        // Two passes, each over every other line pixel of its half.
+        std::vector<std::uint32_t> changes(lines.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::uint32_t> places, passChanges;
+            for (std::size_t k = std::size_t(pass); k < lines.size(); k += 2) {
+                const TColor32 now = 0xFF000000u | (lines[k] * 2654435761u >> 8);
+                picture.Bits()[lines[k]] = now;
+                places.push_back(lines[k]);
+                passChanges.push_back(now ^ kLine);
+                changes[k] = now ^ kLine;
+            }
+            reduced.PlacesChanged({places.data(), passChanges.data(), places.size(), kLine}, {});
+            QCOMPARE(sameAsFresh({}, "a pass"), QString());
+        }
+        // Rows already stale, then all places undone at once.
+        for (const std::uint32_t at : lines)
+            picture.Bits()[at] = kLine;
+        reduced.RowsChanged(20, 27);
+        reduced.PlacesChanged({lines.data(), changes.data(), lines.size(), kLine, true}, {});
+        QCOMPARE(sameAsFresh({}, "undone"), QString());
+        // Runs over whole blocks keep their sums: places told after them add up.
+        FilledRuns filled;
+        for (int y = 8; y < 16; ++y) {
+            std::fill(picture.ScanLine(y) + 8, picture.ScanLine(y) + 24, kLine);
+            filled.runs.push_back({y, 8, 24, kLine});
+        }
+        reduced.RunsFilled(filled, {});
+        const std::uint32_t inRuns[] = {9 * 66 + 9, 12 * 66 + 20};
+        const TColor32 runChanges[] = {0x00FFFFFFu, 0x00123456u};
+        for (int k = 0; k < 2; ++k)
+            picture.Bits()[inRuns[k]] = kLine ^ runChanges[k];
+        reduced.PlacesChanged({inRuns, runChanges, 2, kLine}, {});
+        QCOMPARE(sameAsFresh({}, "runs"), QString());
+        // With a prominence the blocks are made again from the picture, and
+        // have no sums then: told again without it, they are made again too.
+        const Prominence opaque{0xFF000000u, 0xFF000000u};
+        for (int k = 0; k < 2; ++k)
+            picture.Bits()[inRuns[k]] = kLine;
+        reduced.PlacesChanged({inRuns, runChanges, 2, kLine, true}, opaque);
+        QVERIFY(reduced.Copy(picture, opaque, 4, 0, 17));
+        for (int k = 0; k < 2; ++k)
+            picture.Bits()[inRuns[k]] = kLine ^ runChanges[k];
+        reduced.PlacesChanged({inRuns, runChanges, 2, kLine}, {});
+        QCOMPARE(sameAsFresh({}, "after a prominence"), QString());
     }
 
     void filledRunsRemakeOnlyWhatTheyTouch_data()
