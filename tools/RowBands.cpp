@@ -3,6 +3,7 @@
 #include "core/WorkerPool.h"
 
 #include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,38 @@ void RunBands(int count, const std::function<void(int)>& work)
     RunParts(count, work);
 }
 
+namespace {
+
+// The bands' logs told as one, in the bands' order: a window takes a fill's
+// runs in on all its cores at once. False, and nothing told, without the
+// memory for it.
+bool TellAsOne(std::vector<FilledRuns>& logs, const RunsFilled& told)
+{
+    if (logs.empty())
+        return true;
+    FilledRuns& all = logs.front();
+    std::size_t runs = 0, odd = 0;
+    for (const FilledRuns& log : logs) {
+        runs += log.runs.size();
+        odd += log.odd.size();
+    }
+    try {
+        all.runs.reserve(runs);
+        all.odd.reserve(odd);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::size_t k = 1; k < logs.size(); ++k) {
+        all.runs.insert(all.runs.end(), logs[k].runs.begin(), logs[k].runs.end());
+        all.odd.insert(all.odd.end(), logs[k].odd.begin(), logs[k].odd.end());
+    }
+    if (!all.Empty())
+        told(all);
+    return true;
+}
+
+} // namespace
+
 void RunLoggedBands(int count, TColor32 before, const RunsFilled& told,
                     const std::function<void(int, FilledRuns*)>& work)
 {
@@ -36,9 +69,10 @@ void RunLoggedBands(int count, TColor32 before, const RunsFilled& told,
     } catch (...) {
         failure = std::current_exception();
     }
-    for (const FilledRuns& log : logs)
-        if (!log.Empty())
-            told(log);
+    if (!TellAsOne(logs, told))
+        for (const FilledRuns& log : logs)
+            if (!log.Empty())
+                told(log);
     if (failure)
         std::rethrow_exception(failure);
 }

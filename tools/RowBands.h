@@ -41,9 +41,9 @@ inline int BandStart(int height, int count, int b)
 void RunBands(int count, const std::function<void(int)>& work);
 
 // RunBands for a fill that may name its runs: with told, each band's work gets a log of
-// its own (log.before set to before), and the logs are told in the order of the bands
-// once all are done, also when a band failed (whose failure is raised then); without,
-// work gets no log.
+// its own (log.before set to before), and the logs are told as one, in the order of
+// the bands, once all are done, also when a band failed (whose failure is raised then);
+// without, work gets no log.
 void RunLoggedBands(int count, TColor32 before, const RunsFilled& told,
                     const std::function<void(int, FilledRuns*)>& work);
 

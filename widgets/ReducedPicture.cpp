@@ -15,6 +15,8 @@ namespace {
 constexpr int kRowsPerPart = 64;
 // Places below which finding their rows is not worth a second core.
 constexpr std::size_t kPlacesPerPart = std::size_t(1) << 16;
+// Runs below which taking them into the copy is not worth a core more.
+constexpr std::size_t kRunsPerPart = 128;
 
 // The copy by 4 reduces the picture by 4 × 4, each further copy the one before by 2 × 2.
 int StepOf(std::size_t index)
@@ -210,18 +212,33 @@ BoxRest* ReducedPicture::RestsOfRow(int row, bool made)
                   : nullptr;
 }
 
+// The runs are cut among the cores at rows of blocks: writing the blocks a
+// fill covers waits on memory, which several cores do much faster.
 void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
 {
     if (m_levels.empty() || m_width <= 0)
         return;
     const std::vector<FilledRun>& runs = filled.runs;
-    for (std::size_t k = 0; k < runs.size();) {
-        std::size_t end = k + 1;
-        while (end < runs.size() && runs[end].y / 4 == runs[k].y / 4)
-            ++end;
-        FillBlockRow(runs.data() + k, end - k, prominence);
-        k = end;
-    }
+    const int parts = int(std::clamp<std::size_t>(runs.size() / kRunsPerPart, 1, PartWorkers()));
+    m_runScratch.resize(std::size_t(parts));
+    const auto cut = [&runs, parts](int part) {
+        std::size_t k = runs.size() * std::size_t(part) / std::size_t(parts);
+        while (k > 0 && k < runs.size() && runs[k].y / 4 == runs[k - 1].y / 4)
+            ++k;
+        return k;
+    };
+    RunParts(parts, [&](int part) {
+        const std::size_t last = cut(part + 1);
+        for (std::size_t k = cut(part); k < last;) {
+            std::size_t end = k + 1;
+            while (end < last && runs[end].y / 4 == runs[k].y / 4)
+                ++end;
+            FillBlockRow(runs.data() + k, end - k, prominence, m_runScratch[std::size_t(part)]);
+            k = end;
+        }
+    });
+    if (!runs.empty())
+        FurtherRowsChanged(runs.front().y, runs.back().y);
     const auto width = std::size_t(m_width);
     for (const OddPixel& odd : filled.odd)
         if (std::uint8_t* blocks = StaleBlocksOfRow(int(odd.place / width)))
@@ -269,10 +286,12 @@ void ReducedPicture::Intersect(const std::vector<Columns>& a, const std::vector<
 }
 
 // The columns all four rows [y, y + 4) of runs cover in one colour, into
-// m_covered; a row of blocks inside one area is four runs of one colour.
-void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, int y)
+// scratch.covered; a row of blocks inside one area is four runs of one colour.
+void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, int y,
+                                    RunScratch& scratch)
 {
-    m_covered.clear();
+    std::vector<Columns>& covered = scratch.covered;
+    covered.clear();
     if (count == 4 && runs[0].y == y && runs[3].y == y + 3 && runs[1].y == y + 1 &&
         runs[2].y == y + 2) {
         Columns c{runs[0].left, runs[0].right, runs[0].colour};
@@ -283,40 +302,46 @@ void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, in
                 return;
         }
         if (c.left < c.right)
-            m_covered.push_back(c);
+            covered.push_back(c);
         return;
     }
-    RowsOfColumns(runs, count, y, m_rowColumns);
-    m_covered = m_rowColumns[0];
+    RowsOfColumns(runs, count, y, scratch.rowColumns);
+    covered = scratch.rowColumns[0];
     for (int k = 1; k < 4; ++k) {
-        Intersect(m_covered, m_rowColumns[k], m_meeting);
-        std::swap(m_covered, m_meeting);
+        Intersect(covered, scratch.rowColumns[k], scratch.meeting);
+        std::swap(covered, scratch.meeting);
     }
 }
 
 // The runs of one row of blocks, rows ascending. Every block a run touches is made
 // again from the picture, but for the blocks that all four rows cover whole with one
 // colour: those are that colour's reduction, the same whatever the block held.
-void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence)
+// The further copies' rows are the caller's.
+void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence,
+                                  RunScratch& scratch)
 {
     const int row = runs[0].y / 4;
-    std::uint8_t* blocks = StaleBlocksOfRow(runs[0].y);
+    // A fresh row has no block marked stale: the covered ones need no unmarking.
+    const bool fresh = m_levels.front().stale[std::size_t(row)] == kFresh;
+    std::uint8_t* blocks = QuarterBlocksOfRow(runs[0].y);
     if (!blocks)
-        return;                    // made whole anyway
-    m_whole.clear();               // the blocks taken at once, in blocks, left to right
+        return; // made whole anyway
+    std::vector<Columns>& taken = scratch.whole; // the blocks taken at once, left to right
+    taken.clear();
     if (4 * row + 4 <= m_height) { // the last blocks may be shorter
-        CoveredColumns(runs, count, 4 * row);
+        CoveredColumns(runs, count, 4 * row, scratch);
         TColor32* out = m_levels.front().pixels.ScanLine(row);
         BoxRest* rests = RestsOfRow(row, false);
-        for (const Columns& covered : m_covered) {
+        for (const Columns& covered : scratch.covered) {
             const int first = (covered.left + 3) / 4, end = covered.right / 4;
             if (first >= end)
                 continue;
             std::fill(out + first, out + end, UniformBox(covered.colour, prominence));
-            std::fill(blocks + first, blocks + end, std::uint8_t(0));
+            if (!fresh)
+                std::fill(blocks + first, blocks + end, std::uint8_t(0));
             if (rests)
                 std::fill(rests + first, rests + end, kUniformRest);
-            m_whole.push_back({first, end, covered.colour});
+            taken.push_back({first, end, covered.colour});
         }
     }
     // The other blocks a run touches, at its ends mostly; the whole ones are
@@ -324,9 +349,9 @@ void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prom
     for (std::size_t k = 0; k < count; ++k) {
         int from = runs[k].left / 4;
         const int to = (runs[k].right + 3) / 4;
-        auto whole = std::upper_bound(m_whole.begin(), m_whole.end(), from,
+        auto whole = std::upper_bound(taken.begin(), taken.end(), from,
                                       [](int x, const Columns& w) { return x < w.right; });
-        for (; whole != m_whole.end() && whole->left < to; ++whole) {
+        for (; whole != taken.end() && whole->left < to; ++whole) {
             std::fill(blocks + from, blocks + std::max(from, whole->left), std::uint8_t(1));
             from = std::max(from, whole->right);
         }

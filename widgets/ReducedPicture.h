@@ -106,8 +106,6 @@ private:
     bool AddToSums(int row, const BlockChange* changes, std::size_t count, TColor32 colour,
                    bool undone);
     BoxRest* RestsOfRow(int row, bool made);
-    void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence);
-    void CoveredColumns(const FilledRun* runs, std::size_t count, int y);
     // Columns [left, right) of one row, of one colour.
     struct Columns
     {
@@ -115,6 +113,16 @@ private:
         int right;
         TColor32 colour;
     };
+    // RunsFilled's scratch, one for each part: each row's columns, those all
+    // rows cover, and the blocks taken whole.
+    struct RunScratch
+    {
+        std::vector<Columns> rowColumns[4];
+        std::vector<Columns> covered, meeting, whole;
+    };
+    void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence,
+                      RunScratch& scratch);
+    void CoveredColumns(const FilledRun* runs, std::size_t count, int y, RunScratch& scratch);
     static void RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
                               std::vector<Columns> (&rows)[4]);
     static void Intersect(const std::vector<Columns>& a, const std::vector<Columns>& b,
@@ -123,9 +131,7 @@ private:
     static constexpr std::uint8_t kFresh = 0, kStaleRow = 1, kStaleBlocks = 2;
 
     std::vector<Level> m_levels; // m_levels[i] reduces by kReducedBlocks[i]
-    // RunsFilled's scratch: each row's columns, and those all rows cover.
-    std::vector<Columns> m_rowColumns[4];
-    std::vector<Columns> m_covered, m_meeting, m_whole;
+    std::vector<RunScratch> m_runScratch;
     // PlacesChanged's scratch: the rows of each part of the places, and
     // their changes sorted into rows of blocks, where each row of blocks'
     // begin, and each part's room in them.

@@ -394,6 +394,32 @@ private slots:
         QCOMPARE(sameAsFresh({}, "after a prominence"), QString());
     }
 
+    // Enough runs to be cut among the cores, ends unaligned, in rows of
+    // blocks shared by several colours: the copies equal ones made afresh.
+    void manyRunsOnAllCores()
+    {
+        TBitmap32 picture = Noise(203, 301);
+        ReducedPicture reduced;
+        for (int block : {4, 8, 16})
+            QVERIFY(reduced.Copy(picture, {}, block, 0, 301));
+        FilledRuns filled;
+        for (int y = 0; y < 301; ++y)
+            for (int left = y % 7; left < 203; left += 37) {
+                const int right = std::min(left + 30, 203);
+                const TColor32 colour = 0xFF000000u | TColor32(left * 977 + y / 5);
+                std::fill(picture.ScanLine(y) + left, picture.ScanLine(y) + right, colour);
+                filled.runs.push_back({y, left, right, colour});
+            }
+        QVERIFY(filled.runs.size() > 1024);
+        reduced.RunsFilled(filled, {});
+        ReducedPicture fresh;
+        for (int block : {16, 8, 4}) {
+            const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 301);
+            const TBitmap32* made = fresh.Copy(picture, {}, block, 0, 301);
+            QVERIFY2(copy->SamePixels(*made), qPrintable(QString::number(block)));
+        }
+    }
+
     void filledRunsRemakeOnlyWhatTheyTouch_data()
     {
         QTest::addColumn<int>("index");
