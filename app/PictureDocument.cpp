@@ -89,7 +89,7 @@ void PictureDocument::RunsFilled(const FilledRuns& filled)
     MarkWritten();
     if (m_inStep)
         m_history.RunsFilled(filled);
-    emit runsFilled(filled);
+    emit runsFilled(filled, false);
 }
 
 void PictureDocument::MarkWritten()
@@ -203,24 +203,11 @@ void PictureDocument::HistoryMoved(PictureHistory::Moved moved)
     if (moved.places)
         emit placesChanged({moved.places->data(), moved.changes->data(), moved.places->size(),
                             moved.colour, moved.undone});
-    else if (moved.runs && !moved.undone)
-        emit runsFilled(*moved.runs);
     else if (moved.runs)
-        emit runsFilled(UndoneRuns(*moved.runs));
+        emit runsFilled(*moved.runs, moved.undone);
     else
         emit rowsChanged(0, m_bitmap.Height() - 1);
     emit historyChanged();
-}
-
-// The runs of an undone step hold what they held before it.
-const FilledRuns& PictureDocument::UndoneRuns(const FilledRuns& filled)
-{
-    m_undoneRuns.before = filled.before;
-    m_undoneRuns.runs = filled.runs;
-    for (FilledRun& run : m_undoneRuns.runs)
-        run.colour = filled.before;
-    m_undoneRuns.odd = filled.odd;
-    return m_undoneRuns;
 }
 
 void PictureDocument::SetModified(bool modified)

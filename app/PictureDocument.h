@@ -92,9 +92,9 @@ signals:
     void rowsChanged(int first, int last);
     // The pixels at the places were written.
     void placesChanged(const ChangedPlaces& changed);
-    // The runs' pixels were written: each run holds its colour, but at the
-    // odd places, which may hold anything.
-    void runsFilled(const FilledRuns& filled);
+    // The runs' pixels were written: each run holds its colour (undone,
+    // filled.before again), but at the odd places, which may hold anything.
+    void runsFilled(const FilledRuns& filled, bool undone);
     void modifiedChanged(bool modified);
     // A step was added, undone or redone, or the history emptied.
     void historyChanged();
@@ -104,7 +104,6 @@ private:
     void MarkWritten();
     // places: those of the step moved over when only they changed.
     void HistoryMoved(PictureHistory::Moved moved);
-    const FilledRuns& UndoneRuns(const FilledRuns& filled);
 
     TBitmap32 m_bitmap;
     TBitmap32 m_frame;
@@ -119,7 +118,6 @@ private:
     QString m_stepName;
     bool m_stepWrote = false;
     std::size_t m_placesTold = 0; // NamedPixels: the named places told so far
-    FilledRuns m_undoneRuns;      // what an undone Runs step left, as views hear it
 #ifndef NDEBUG
     // A debug build checks the promise of OnlyColour and NamedPixels steps:
     // every pixel not of the step's colour before is unchanged after it.

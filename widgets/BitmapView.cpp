@@ -52,10 +52,10 @@ void BitmapView::PlacesChanged(const ChangedPlaces& changed)
         m_reduced.RowsOfPlacesChanged(changed.places, changed.count);
 }
 
-void BitmapView::RunsFilled(const FilledRuns& filled)
+void BitmapView::RunsFilled(const FilledRuns& filled, bool undone)
 {
     if (ReadsReducedCopies()) {
-        m_reduced.RunsFilled(filled, m_prominence);
+        m_reduced.RunsFilled(filled, undone, m_prominence);
     } else if (!filled.Empty()) {
         // The odd pixels lie in the runs' rows.
         m_reduced.RowsChanged(filled.runs.front().y, filled.runs.back().y);

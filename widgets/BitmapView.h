@@ -46,7 +46,7 @@ public:
     // same for only their part of the reduced view.
     void PlacesChanged(const ChangedPlaces& changed);
     // The runs were filled (FilledRuns.h).
-    void RunsFilled(const FilledRuns& filled);
+    void RunsFilled(const FilledRuns& filled, bool undone);
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);

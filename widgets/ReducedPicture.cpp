@@ -167,6 +167,8 @@ bool ReducedPicture::AddToSums(int row, const BlockChange* changes, std::size_t 
         quarter.staleBlock.data() + std::size_t(row) * std::size_t(quarter.pixels.Width());
     TColor32* out = quarter.pixels.ScanLine(row);
     const std::uint32_t wholeBlocks = std::uint32_t(m_width / 4);
+    // A fresh row has no block marked stale: its marks are not read.
+    const bool fresh = quarter.stale[std::size_t(row)] == kFresh;
     const BoxSums base = SpreadChannels(colour);
     bool marked = false;
     // The blocks are far apart in memory and out of the cache: asked for
@@ -182,7 +184,7 @@ bool ReducedPicture::AddToSums(int row, const BlockChange* changes, std::size_t 
         if (k + kAhead < count)
             fetch(k + kAhead);
         const std::uint32_t x = changes[k].block;
-        if (x >= wholeBlocks || blocks[x]) {
+        if (x >= wholeBlocks || (!fresh && blocks[x])) {
             blocks[x] = 1;
             marked = true;
             continue;
@@ -214,7 +216,7 @@ BoxRest* ReducedPicture::RestsOfRow(int row, bool made)
 
 // The runs are cut among the cores at rows of blocks: writing the blocks a
 // fill covers waits on memory, which several cores do much faster.
-void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
+void ReducedPicture::RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence)
 {
     if (m_levels.empty() || m_width <= 0)
         return;
@@ -233,7 +235,8 @@ void ReducedPicture::RunsFilled(const FilledRuns& filled, Prominence prominence)
             std::size_t end = k + 1;
             while (end < last && runs[end].y / 4 == runs[k].y / 4)
                 ++end;
-            FillBlockRow(runs.data() + k, end - k, prominence, m_runScratch[std::size_t(part)]);
+            FillBlockRow({runs.data() + k, end - k}, filled.before, undone, prominence,
+                         m_runScratch[std::size_t(part)]);
             k = end;
         }
     });
@@ -313,50 +316,74 @@ void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, in
     }
 }
 
-// The runs of one row of blocks, rows ascending. Every block a run touches is made
-// again from the picture, but for the blocks that all four rows cover whole with one
-// colour: those are that colour's reduction, the same whatever the block held.
-// The further copies' rows are the caller's.
-void ReducedPicture::FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence,
-                                  RunScratch& scratch)
+// The runs of one row of blocks, rows ascending, filled from before, or
+// back to it when undone. A block that all four rows cover whole with one
+// colour is that colour's reduction, the same whatever the block held; a
+// block the runs cover in part takes their pixels' change into its mean and
+// rest, where its row's rests hold and nothing is prominent, and is made
+// again from the picture otherwise. The further copies' rows are the caller's.
+void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 before, bool undone,
+                                  Prominence prominence, RunScratch& scratch)
 {
     const int row = runs[0].y / 4;
     // A fresh row has no block marked stale: the covered ones need no unmarking.
     const bool fresh = m_levels.front().stale[std::size_t(row)] == kFresh;
     std::uint8_t* blocks = QuarterBlocksOfRow(runs[0].y);
     if (!blocks)
-        return; // made whole anyway
+        return;                                 // made whole anyway
+    const bool whole = 4 * row + 4 <= m_height; // the last blocks may be shorter
+    TColor32* out = m_levels.front().pixels.ScanLine(row);
+    BoxRest* rests = whole && prominence.mask == 0 ? RestsOfRow(row, false) : nullptr;
     std::vector<Columns>& taken = scratch.whole; // the blocks taken at once, left to right
     taken.clear();
-    if (4 * row + 4 <= m_height) { // the last blocks may be shorter
-        CoveredColumns(runs, count, 4 * row, scratch);
-        TColor32* out = m_levels.front().pixels.ScanLine(row);
-        BoxRest* rests = RestsOfRow(row, false);
+    if (whole) {
+        CoveredColumns(runs.data(), runs.size(), 4 * row, scratch);
+        BoxRest* coveredRests = RestsOfRow(row, false);
         for (const Columns& covered : scratch.covered) {
             const int first = (covered.left + 3) / 4, end = covered.right / 4;
             if (first >= end)
                 continue;
-            std::fill(out + first, out + end, UniformBox(covered.colour, prominence));
+            const TColor32 now = undone ? before : covered.colour;
+            std::fill(out + first, out + end, UniformBox(now, prominence));
             if (!fresh)
                 std::fill(blocks + first, blocks + end, std::uint8_t(0));
-            if (rests)
-                std::fill(rests + first, rests + end, kUniformRest);
+            if (coveredRests)
+                std::fill(coveredRests + first, coveredRests + end, kUniformRest);
             taken.push_back({first, end, covered.colour});
         }
     }
     // The other blocks a run touches, at its ends mostly; the whole ones are
     // disjoint and in order, so a run looks only at those it meets.
-    for (std::size_t k = 0; k < count; ++k) {
-        int from = runs[k].left / 4;
-        const int to = (runs[k].right + 3) / 4;
-        auto whole = std::upper_bound(taken.begin(), taken.end(), from,
-                                      [](int x, const Columns& w) { return x < w.right; });
-        for (; whole != taken.end() && whole->left < to; ++whole) {
-            std::fill(blocks + from, blocks + std::max(from, whole->left), std::uint8_t(1));
-            from = std::max(from, whole->right);
+    const auto partly = [&](const FilledRun& run, int from, int to) {
+        if (!rests) {
+            std::fill(blocks + from, blocks + to, std::uint8_t(1));
+            return;
+        }
+        const BoxSums was = SpreadChannels(undone ? run.colour : before);
+        const BoxSums change = SpreadChannels(undone ? before : run.colour) - was;
+        const int wholeBlocks = m_width / 4;
+        for (int x = from; x < to; ++x) {
+            if (x >= wholeBlocks || (!fresh && blocks[x])) {
+                blocks[x] = 1;
+                continue;
+            }
+            const int pixels = std::min(run.right, 4 * x + 4) - std::max(run.left, 4 * x);
+            const BoxSums sums = SumsOfBox(out[x], rests[x]) + BoxSums(pixels) * change;
+            out[x] = MeanOfSums(sums);
+            rests[x] = RestOfSums(sums);
+        }
+    };
+    for (const FilledRun& run : runs) {
+        int from = run.left / 4;
+        const int to = (run.right + 3) / 4;
+        auto next = std::upper_bound(taken.begin(), taken.end(), from,
+                                     [](int x, const Columns& w) { return x < w.right; });
+        for (; next != taken.end() && next->left < to; ++next) {
+            partly(run, from, std::max(from, next->left));
+            from = std::max(from, next->right);
         }
         if (from < to)
-            std::fill(blocks + from, blocks + to, std::uint8_t(1));
+            partly(run, from, to);
     }
 }
 

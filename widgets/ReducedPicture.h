@@ -7,6 +7,7 @@
 #include "core/FilledRuns.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Copies of a picture reduced by blocks of 4, 8, 16, 32 and 64 pixels
@@ -31,11 +32,13 @@ public:
     // prominent, a block takes its pixels' change into its sum at once,
     // without reading the picture again.
     void PlacesChanged(const ChangedPlaces& changed, Prominence prominence);
-    // The runs were filled (FilledRuns.h): a block of the copy by 4 that
-    // runs of one colour cover whole takes that colour's reduction at once,
-    // read as prominence says; the other blocks they touch, and those of the
-    // odd places, are made again, and the rows of the further copies.
-    void RunsFilled(const FilledRuns& filled, Prominence prominence);
+    // The runs were filled (FilledRuns.h), or, undone, hold filled.before
+    // again but for the odd places: a block of the copy by 4 that runs of one
+    // colour cover whole takes that colour's reduction at once, read as
+    // prominence says, and one they cover in part their pixels' change where
+    // nothing is prominent; the other blocks they touch, and those of the odd
+    // places, are made again, and the rows of the further copies.
+    void RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence);
     void AllChanged();
     // The rows from the first place's to the last place's were written,
     // whole: less work now than finding their blocks, more at the next paint.
@@ -120,8 +123,8 @@ private:
         std::vector<Columns> rowColumns[4];
         std::vector<Columns> covered, meeting, whole;
     };
-    void FillBlockRow(const FilledRun* runs, std::size_t count, Prominence prominence,
-                      RunScratch& scratch);
+    void FillBlockRow(std::span<const FilledRun> runs, TColor32 before, bool undone,
+                      Prominence prominence, RunScratch& scratch);
     void CoveredColumns(const FilledRun* runs, std::size_t count, int y, RunScratch& scratch);
     static void RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
                               std::vector<Columns> (&rows)[4]);

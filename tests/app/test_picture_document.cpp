@@ -266,10 +266,13 @@ private slots:
         std::vector<FilledRun> told;
         std::vector<OddPixel> odd;
         int rowsTold = 0;
-        connect(&document, &PictureDocument::runsFilled, this, [&](const FilledRuns& filled) {
-            told = filled.runs;
-            odd = filled.odd;
-        });
+        bool undone = false;
+        connect(&document, &PictureDocument::runsFilled, this,
+                [&](const FilledRuns& filled, bool back) {
+                    told = filled.runs;
+                    odd = filled.odd;
+                    undone = back;
+                });
         connect(&document, &PictureDocument::rowsChanged, this, [&] { ++rowsTold; });
         document.BeginStep(QStringLiteral("Füllen"), {StepWrites::Kind::Runs});
         FilledRuns filled;
@@ -287,13 +290,14 @@ private slots:
         after.Assign(document.Bitmap());
         document.Undo();
         QCOMPARE(told.size(), std::size_t(2));
-        QCOMPARE(told[1].colour, kPaper);
+        QVERIFY(undone); // the runs hold kPaper again
         QCOMPARE(told[1].right, 3);
         QCOMPARE(odd.size(), std::size_t(1));
         QCOMPARE(document.Bitmap().PixelS(2, 1), kOdd);
         QCOMPARE(document.Bitmap().PixelS(0, 1), kPaper);
         QVERIFY(!document.Modified());
         document.Redo();
+        QVERIFY(!undone);
         QCOMPARE(told[1].colour, kFill);
         QVERIFY(document.Bitmap().SamePixels(after));
         QCOMPARE(rowsTold, 0);

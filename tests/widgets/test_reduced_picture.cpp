@@ -374,7 +374,7 @@ private slots:
             std::fill(picture.ScanLine(y) + 8, picture.ScanLine(y) + 24, kLine);
             filled.runs.push_back({y, 8, 24, kLine});
         }
-        reduced.RunsFilled(filled, {});
+        reduced.RunsFilled(filled, false, {});
         const std::uint32_t inRuns[] = {9 * 66 + 9, 12 * 66 + 20};
         const TColor32 runChanges[] = {0x00FFFFFFu, 0x00123456u};
         for (int k = 0; k < 2; ++k)
@@ -398,20 +398,24 @@ private slots:
     // blocks shared by several colours: the copies equal ones made afresh.
     void manyRunsOnAllCores()
     {
+        constexpr TColor32 kBefore = 0x00FFFFFFu;
         TBitmap32 picture = Noise(203, 301);
-        ReducedPicture reduced;
-        for (int block : {4, 8, 16})
-            QVERIFY(reduced.Copy(picture, {}, block, 0, 301));
         FilledRuns filled;
+        filled.before = kBefore;
         for (int y = 0; y < 301; ++y)
             for (int left = y % 7; left < 203; left += 37) {
                 const int right = std::min(left + 30, 203);
-                const TColor32 colour = 0xFF000000u | TColor32(left * 977 + y / 5);
-                std::fill(picture.ScanLine(y) + left, picture.ScanLine(y) + right, colour);
-                filled.runs.push_back({y, left, right, colour});
+                std::fill(picture.ScanLine(y) + left, picture.ScanLine(y) + right, kBefore);
+                filled.runs.push_back({y, left, right, 0xFF000000u | TColor32(left * 977 + y / 5)});
             }
         QVERIFY(filled.runs.size() > 1024);
-        reduced.RunsFilled(filled, {});
+        ReducedPicture reduced;
+        for (int block : {4, 8, 16})
+            QVERIFY(reduced.Copy(picture, {}, block, 0, 301));
+        for (const FilledRun& run : filled.runs)
+            std::fill(picture.ScanLine(run.y) + run.left, picture.ScanLine(run.y) + run.right,
+                      run.colour);
+        reduced.RunsFilled(filled, false, {});
         ReducedPicture fresh;
         for (int block : {16, 8, 4}) {
             const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 301);
@@ -427,42 +431,66 @@ private slots:
             QTest::newRow(kRunsCases[i].name) << i;
     }
 
-    // Runs told as filled: the copies, at every block, equal copies made
-    // afresh, and blocks they do not touch are kept as the copies knew them.
+    // Runs told as filled, then undone: the copies, at every block, equal
+    // copies made afresh, and blocks they do not touch are kept as the
+    // copies knew them.
     void filledRunsRemakeOnlyWhatTheyTouch()
     {
         QFETCH(int, index);
         const RunsCase& c = kRunsCases[index];
+        constexpr TColor32 kBefore = 0x00FFFFFFu, kOddBefore = 0x00ABCDEFu;
         TBitmap32 picture = Noise(66, 66);
+        FilledRuns first, second;
+        first.before = second.before = kBefore;
+        for (const FilledRect& r : c.rects)
+            for (int y = r.top; y < r.bottom; ++y) {
+                std::fill(picture.ScanLine(y) + r.left, picture.ScanLine(y) + r.right, kBefore);
+                (y < c.splitRow ? first : second).runs.push_back({y, r.left, r.right, r.colour});
+            }
+        if (c.oddPlace) {
+            picture.SetPixelS(13, 9, kOddBefore);
+            second.odd.push_back({9 * 66 + 13, kOddBefore});
+        }
+        const auto byRow = [](const FilledRun& a, const FilledRun& b) { return a.y < b.y; };
+        std::stable_sort(second.runs.begin(), second.runs.end(), byRow);
         ReducedPicture reduced;
         for (int block : {4, 8, 16})
             QVERIFY(reduced.Copy(picture, c.prominence, block, 0, 66));
         const TColor32 untold = reduced.Copy(picture, c.prominence, 4, 0, 17)->PixelS(0, 16);
+        const TBitmap32 before = [&] {
+            TBitmap32 copy;
+            copy.Assign(picture);
+            return copy;
+        }();
         picture.SetPixelS(1, 65, 0x00FFFFFF); // not told, in no block a run touches
-        FilledRuns first, second;
-        for (const FilledRect& r : c.rects)
-            for (int y = r.top; y < r.bottom; ++y) {
-                for (int x = r.left; x < r.right; ++x)
-                    picture.SetPixelS(x, y, r.colour);
-                (y < c.splitRow ? first : second).runs.push_back({y, r.left, r.right, r.colour});
-            }
-        const auto byRow = [](const FilledRun& a, const FilledRun& b) { return a.y < b.y; };
-        std::stable_sort(second.runs.begin(), second.runs.end(), byRow);
-        if (c.oddPlace) {
-            picture.SetPixelS(13, 9, 0x00010203);
-            second.odd.push_back({9 * 66 + 13, 0x00FFFFFF});
-        }
+        for (const FilledRuns* part : {&first, &second})
+            for (const FilledRun& run : part->runs)
+                std::fill(picture.ScanLine(run.y) + run.left, picture.ScanLine(run.y) + run.right,
+                          run.colour);
+        if (c.oddPlace)
+            picture.SetPixelS(13, 9, 0x00010203); // anything
         if (!first.Empty())
-            reduced.RunsFilled(first, c.prominence);
-        reduced.RunsFilled(second, c.prominence);
+            reduced.RunsFilled(first, false, c.prominence);
+        reduced.RunsFilled(second, false, c.prominence);
         QCOMPARE(reduced.Copy(picture, c.prominence, 4, 0, 17)->PixelS(0, 16), untold);
         picture.SetPixelS(1, 65, Noise(66, 66).PixelS(1, 65)); // as the copies knew it
-        ReducedPicture fresh;
-        for (int block : {16, 8, 4}) {
-            const TBitmap32* copy = reduced.Copy(picture, c.prominence, block, 0, 66);
-            const TBitmap32* made = fresh.Copy(picture, c.prominence, block, 0, 66);
-            QVERIFY2(copy->SamePixels(*made), qPrintable(QString::number(block)));
-        }
+        const auto sameAsFresh = [&] {
+            ReducedPicture fresh;
+            for (int block : {16, 8, 4}) {
+                const TBitmap32* copy = reduced.Copy(picture, c.prominence, block, 0, 66);
+                const TBitmap32* made = fresh.Copy(picture, c.prominence, block, 0, 66);
+                if (!copy->SamePixels(*made))
+                    return block;
+            }
+            return 0;
+        };
+        QCOMPARE(sameAsFresh(), 0);
+        // Undone: the runs hold kBefore again, the odd place what it held.
+        picture.Assign(before);
+        FilledRuns all = second;
+        all.runs.insert(all.runs.begin(), first.runs.begin(), first.runs.end());
+        reduced.RunsFilled(all, true, c.prominence);
+        QCOMPARE(sameAsFresh(), 0);
     }
 
     // Only the rows asked for are made; a new size starts afresh.
