@@ -354,9 +354,11 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
     }
     // The other blocks a run touches, at its ends mostly; the whole ones are
     // disjoint and in order, so a run looks only at those it meets.
+    bool marked = false; // a block of the row is to be made again
     const auto partly = [&](const FilledRun& run, int from, int to) {
         if (!rests) {
             std::fill(blocks + from, blocks + to, std::uint8_t(1));
+            marked = true;
             return;
         }
         const BoxSums was = SpreadChannels(undone ? run.colour : before);
@@ -365,6 +367,7 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
         for (int x = from; x < to; ++x) {
             if (x >= wholeBlocks || (!fresh && blocks[x])) {
                 blocks[x] = 1;
+                marked = true;
                 continue;
             }
             const int pixels = std::min(run.right, 4 * x + 4) - std::max(run.left, 4 * x);
@@ -385,6 +388,8 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
         if (from < to)
             partly(run, from, to);
     }
+    if (fresh && !marked) // nothing to make again: the paint need not look
+        m_levels.front().stale[std::size_t(row)] = kFresh;
 }
 
 // Marks row y of the picture written in places: the rows of the further
