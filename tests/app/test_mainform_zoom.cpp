@@ -412,12 +412,16 @@ private slots:
         QTest::addColumn<int>("zoomOuts"); // Ctrl+- from 100 %
         QTest::addColumn<bool>("fill");    // a click of "Füllen", else AUTO A
         QTest::addColumn<bool>("at100");   // the pass and its undo at 100 %, then back
-        QTest::newRow("AUTO A, 25 %") << 4 << false << false;
-        QTest::newRow("AUTO A, 6,25 %") << 10 << false << false;
-        QTest::newRow("Füllen, 25 %") << 4 << true << false;
-        QTest::newRow("Füllen, 6,25 %") << 10 << true << false;
-        QTest::newRow("AUTO A at 100 %, shown at 25 %") << 4 << false << true;
-        QTest::newRow("Füllen at 100 %, shown at 6,25 %") << 10 << true << true;
+        QTest::addColumn<int>("size");     // the picture's side in cells
+        QTest::newRow("AUTO A, 25 %") << 4 << false << false << 1;
+        QTest::newRow("AUTO A, 6,25 %") << 10 << false << false << 1;
+        QTest::newRow("Füllen, 25 %") << 4 << true << false << 1;
+        QTest::newRow("Füllen, 6,25 %") << 10 << true << false << 1;
+        QTest::newRow("AUTO A at 100 %, shown at 25 %") << 4 << false << true << 1;
+        QTest::newRow("Füllen at 100 %, shown at 6,25 %") << 10 << true << true << 1;
+        // Passes of so many places that the view takes them in on a thread.
+        QTest::newRow("AUTO A on a big page, 12,5 %") << 5 << false << false << 4;
+        QTest::newRow("AUTO A on a big page at 100 %, shown at 12,5 %") << 5 << false << true << 4;
     }
 
     // Zoomed out, AUTO A, a click fill and their undo tell the view only the
@@ -428,8 +432,9 @@ private slots:
         QFETCH(int, zoomOuts);
         QFETCH(bool, fill);
         QFETCH(bool, at100);
+        QFETCH(int, size);
         TMainForm form;
-        ShowWith(form, Picture("cells.png", 480, 320, [](int x, int y) -> QRgb {
+        ShowWith(form, Picture("cells.png", 480 * size, 320 * size, [](int x, int y) -> QRgb {
                      if (x % 37 < 3 || y % 29 < 2)
                          return kBlack;
                      return 0xFF000000u |
