@@ -22,8 +22,9 @@ struct PictureHistory::Step
     PackedDelta packed;             // written by the packing thread before `ready`
     std::atomic<bool> ready{false};
     // A step of BeginOnly: the places that changed and their XOR, never packed.
-    // A logged step's are first the log's buffers (handedOver), until the
-    // packing thread has made copies of just their size (exactPlaces, exactXor).
+    // A logged step's are first the log's buffers (handedOver), with places
+    // that may not have changed, until the packing thread has made copies of
+    // just the changed ones (exactPlaces, exactXor).
     bool sparse = false;
     TColor32 colour = 0; // what every place held before the step
     std::vector<std::uint32_t> places;
@@ -299,8 +300,9 @@ void PictureHistory::Written(const TBitmap32& picture, std::size_t first,
 }
 
 // The step keeps just the changed places. A logged step takes the log's
-// buffers, and the packing thread copies them: copying into memory the
-// system hands out fresh would cost the end of the step a fault per page.
+// buffers, and the packing thread copies the changed ones: copying into
+// memory the system hands out fresh would cost the end of the step a fault
+// per page. Until then, undo XORs the unchanged ones with nothing.
 // The buffers go back to the log for the next step (Settle), their memory
 // then already there, as the buffers of BeginOnly stay.
 void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
@@ -344,8 +346,16 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
         PackingPool().start([step] {
             if (step->dropped)
                 return;
-            step->exactPlaces = step->places;
-            step->exactXor = step->placeXor;
+            const std::vector<TColor32>& changes = step->placeXor;
+            const auto kept = std::size_t(
+                std::count_if(changes.begin(), changes.end(), [](TColor32 c) { return c != 0; }));
+            step->exactPlaces.reserve(kept);
+            step->exactXor.reserve(kept);
+            for (std::size_t k = 0; k < changes.size(); ++k)
+                if (changes[k] != 0) {
+                    step->exactPlaces.push_back(step->places[k]);
+                    step->exactXor.push_back(changes[k]);
+                }
             step->ready.store(true, std::memory_order_release);
         });
 }

@@ -47,9 +47,8 @@ void PlaceLog::Append(const TColor32* pixels, std::size_t first, const std::uint
 
 void PlaceLog::HandOver(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes)
 {
-    const std::size_t kept = KeepChanged();
-    m_places.resize(kept);
-    m_changes.resize(kept);
+    m_places.resize(m_count);
+    m_changes.resize(m_count);
     places = std::exchange(m_places, {});
     changes = std::exchange(m_changes, {});
     m_count = 0;

@@ -28,7 +28,7 @@ public:
         return KeepChangedPlaces(m_places.data(), m_changes.data(), m_count);
     }
 
-    // The changed places (KeepChanged) in the log's own buffers, cut to
+    // The places named, changed or not, in the log's own buffers, cut to
     // size; the log is left without room until TakeBack gives them back.
     void HandOver(std::vector<std::uint32_t>& places, std::vector<TColor32>& changes);
     // Buffers handed over, once their places are kept elsewhere: they are the

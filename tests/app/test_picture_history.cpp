@@ -171,12 +171,24 @@ private slots:
         history.BeginLogged(picture, line);
         std::size_t written = AntiLineStep(picture, line, AntiLineDirection::Down, log);
         written += AntiLineStep(picture, line, AntiLineDirection::Left, log);
+        // Places named that kept their colour are not kept.
+        std::vector<std::uint32_t> unchanged;
+        for (std::uint32_t x = 0; x < std::uint32_t(kSide); ++x)
+            if (picture.Bits()[x] == line)
+                unchanged.push_back(x);
+        QVERIFY(!unchanged.empty());
+        history.Written(picture, 0, unchanged.data(), unsigned(unchanged.size()));
         history.End(picture, QStringLiteral("AUTO A"));
         const std::vector<TColor32> after = PixelsOf(picture);
         QVERIFY(written > 0);
         QCOMPARE(history.StepCount(), std::size_t(1));
-        history.WaitForPacking(); // the log's buffers are copied to size there
-        QVERIFY(history.Bytes() <= written * 8 + 64);
+        // Undone before the packing thread has copied the step's places, and after.
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.WaitForPacking(); // the changed places are copied to size there
+        QCOMPARE(history.Bytes(), std::uint64_t(written * 8));
         history.Undo(picture);
         QVERIFY(PixelsOf(picture) == before);
         history.Redo(picture);
