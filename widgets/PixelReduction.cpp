@@ -225,8 +225,8 @@ void EachQuarter(const TColor32* const* rows, int boxes, Prominence prominence, 
                               ((redBlue & 0xFFFFu) + 8) >> 4;
         out[x] = keeper.Result(mean);
         if constexpr (kRests)
-            rests[x] = BoxRest(((redBlue >> 16) + 8 & 15) << 8 | ((green >> 8) + 8 & 15) << 4 |
-                               ((redBlue & 0xFFFFu) + 8 & 15));
+            rests[x] = BoxRest((((redBlue >> 16) + 8) & 15) << 8 | (((green >> 8) + 8) & 15) << 4 |
+                               (((redBlue & 0xFFFFu) + 8) & 15));
     }
 }
 
