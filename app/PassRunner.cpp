@@ -308,16 +308,25 @@ int PassRunner::BatchEnd(int row, int rowCount, int rows) const
 // that falls due waits about this long at most.
 constexpr long long kBatchNs = 8'000'000;
 
+// Below this a batch grows past eight times its rows, to what its pace does
+// in this time: a batch of a few rows costs more than its rows (a fill's
+// rows come by the thousand once its plan is made), and a pace mistaken so
+// costs little.
+constexpr long long kQuickNs = 2'000'000;
+
 // As many rows as the last batch's pace does in that time, at most eight
-// times as many and at least half as many; without a pace (every chance
-// taken) batches stay a chance apart.
+// times as many (or what kQuickNs takes at its pace) and at least half as
+// many; without a pace (every chance taken) batches stay a chance apart.
 int PassRunner::NextBatchRows(int rows, long long nanoseconds, int most) const
 {
     if (m_pacer.Interval() <= 0)
         return 1;
     constexpr long long kMostGrowth = 8;
     const long long paced = nanoseconds > 0 ? rows * kBatchNs / nanoseconds : rows * kMostGrowth;
-    const long long next = std::clamp(paced, std::max(1LL, rows / 2LL), rows * kMostGrowth);
+    const long long growth = nanoseconds > 0
+                                 ? std::max(rows * kMostGrowth, rows * kQuickNs / nanoseconds)
+                                 : rows * kMostGrowth;
+    const long long next = std::clamp(paced, std::max(1LL, rows / 2LL), growth);
     const long long limit = most > 0 ? most : std::numeric_limits<int>::max();
     return int(std::min(next, limit));
 }

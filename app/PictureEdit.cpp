@@ -60,8 +60,9 @@ StepOutcome PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
     };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
     StepRun run(step, bitmap, hooks);
-    RunBatches(variant, run.RowCount(),
-               [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); });
+    RunBatches(
+        variant, run.RowCount(), [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); },
+        [&run] { run.Plan(); });
     return run.Outcome();
 }
 
@@ -75,9 +76,11 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
-                                    const ToolRowWork& work)
+                                    const ToolRowWork& work,
+                                    const std::function<void()>& beforeRows)
 {
     PassSteps steps;
+    steps.afterStart = beforeRows;
     if (m_copiesRows) {
         const std::size_t rowBytes = std::size_t(m_document.Bitmap().Width()) * sizeof(TColor32);
         steps.mostBatchRows =

@@ -39,7 +39,9 @@ public:
     void RowsWritten(int first, int last);
 
 private:
-    std::size_t RunBatches(const PassVariant& variant, int rowCount, const ToolRowWork& work);
+    // beforeRows, when given, runs once the pass has begun, before its first batch.
+    std::size_t RunBatches(const PassVariant& variant, int rowCount, const ToolRowWork& work,
+                           const std::function<void()>& beforeRows = {});
     // Rows [yBegin, yEnd) were written, or the pixels the pass named there.
     void ReportWritten(int yBegin, int yEnd);
     // The passes since the last tell wrote pixels anywhere in [0, height).

@@ -7,12 +7,12 @@ RefreshPacer::RefreshPacer()
 
 long long RefreshPacer::Now() const
 {
-    return m_clock ? m_clock() : m_timer.elapsed();
+    return m_clock ? m_clock() / 1'000'000 : m_timer.elapsed();
 }
 
 long long RefreshPacer::Nanoseconds() const
 {
-    return m_clock ? m_clock() * 1'000'000 : m_timer.nsecsElapsed();
+    return m_clock ? m_clock() : m_timer.nsecsElapsed();
 }
 
 void RefreshPacer::Taken()

@@ -13,7 +13,7 @@ class RefreshPacer
 {
 public:
     static constexpr int kIntervalMs = 150;
-    // Milliseconds from any fixed point, never going back.
+    // Nanoseconds from any fixed point, never going back.
     using Clock = std::function<long long()>;
 
     RefreshPacer();

@@ -10,6 +10,8 @@
 #include "Multiply.h"
 #include "core/MemoryBudget.h"
 
+#include <utility>
+
 namespace {
 
 // Overloaded lambdas for std::visit.
@@ -110,17 +112,27 @@ std::size_t StepRun::Rows(int yBegin, int yEnd)
     return written;
 }
 
+void StepRun::Plan()
+{
+    if (std::exchange(m_planned, true))
+        return;
+    if (const auto* fill = std::get_if<AreaFillStep>(&m_step))
+        m_areaFill = PlanAreaFill(*fill, m_image);
+    else if (const auto* flat = std::get_if<FlatFillStep>(&m_step))
+        m_flatFill = PlanFlatFill(*flat, m_image);
+}
+
 std::size_t StepRun::RowsOnce(int yBegin, int yEnd)
 {
     if (const auto* fill = std::get_if<AreaFillStep>(&m_step)) {
         if (yBegin == 0)
-            m_areaFill = PlanAreaFill(*fill, m_image);
+            Plan();
         return m_areaFill ? m_areaFill->WriteRows(m_image, fill->fill, yBegin, yEnd, m_hooks.filled)
                           : 0;
     }
-    if (const auto* flat = std::get_if<FlatFillStep>(&m_step)) {
+    if (std::holds_alternative<FlatFillStep>(m_step)) {
         if (yBegin == 0)
-            m_flatFill = PlanFlatFill(*flat, m_image);
+            Plan();
         return m_flatFill->WriteRows(m_image, yBegin, yEnd, m_hooks.filled);
     }
     if (const auto* autoRun = std::get_if<AutoAntiLineStep>(&m_step)) {

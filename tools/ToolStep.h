@@ -137,8 +137,9 @@ class AreaFillPlan;
 class FlatFillPlan;
 
 // One run of a step on a picture, row range after row range from row 0, as a pass of
-// the window runs it. A fill plans on the whole picture when row 0 is asked for (one
-// byte per pixel at most; PictureTooBig when that memory is not there) and then writes
+// the window runs it. A fill plans on the whole picture when row 0 is asked for, unless
+// Plan made it before (one byte per pixel at most; PictureTooBig when that memory is
+// not there), and then writes
 // only the rows asked for, so each range's rows are all it changes.
 class StepRun
 {
@@ -149,6 +150,10 @@ public:
     StepRun& operator=(const StepRun&) = delete;
 
     int RowCount() const { return StepRowCount(m_step, m_image); }
+    // A fill's plan, made now rather than with row 0 (PictureTooBig as there):
+    // a window makes it before its first batch, so that the batches' pace is
+    // that of writing rows alone. Other steps have none.
+    void Plan();
     std::size_t Rows(int yBegin, int yEnd);
     // Everything the ranges run so far did.
     const StepOutcome& Outcome() const { return m_outcome; }
@@ -161,6 +166,7 @@ private:
     StepHooks m_hooks;
     std::unique_ptr<AreaFillPlan> m_areaFill;
     std::unique_ptr<FlatFillPlan> m_flatFill;
+    bool m_planned = false;
     StepOutcome m_outcome;
 };
 

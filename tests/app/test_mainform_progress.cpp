@@ -195,14 +195,15 @@ private slots:
                 paintedByRefreshes += region;
         });
         // Each row takes 60 ms: every third row is due, the first after 180 ms.
-        Passes(form).RunPass(PassVariants::BlackWhite, 25, [&](int, int) { now += 60; });
+        Passes(form).RunPass(PassVariants::BlackWhite, 25, [&](int, int) { now += 60'000'000; });
         QCOMPARE(seen, (QList<int>{2, 5, 8, 11, 14, 17, 20, 23}));
         QVERIFY(paintedByRefreshes.contains(QRect(0, 0, view.width(), 25)));
     }
 
     void batchesGrowWhileRowsComeFast_data()
     {
-        QTest::addColumn<int>("msPerRow");
+        QTest::addColumn<int>("usPerRow");
+        QTest::addColumn<int>("rows");
         QTest::addColumn<int>("most");
         QTest::addColumn<QList<int>>("ends");
         QList<int> chances{1};
@@ -213,10 +214,13 @@ private slots:
         for (int end = 31; end < 1000; end += 20)
             capped << end;
         capped << 1000;
-        QTest::newRow("fast: eight times the rows each time")
-            << 0 << 0 << QList<int>{1, 11, 91, 731, 991, 1000};
-        QTest::newRow("fast, at most 25 rows") << 0 << 25 << capped;
-        QTest::newRow("10 ms a chance: one chance a batch") << 1 << 0 << chances;
+        QTest::newRow("untimed: eight times the rows each time")
+            << 0 << 1000 << 0 << QList<int>{1, 11, 91, 731, 991, 1000};
+        QTest::newRow("untimed, at most 25 rows") << 0 << 1000 << 25 << capped;
+        QTest::newRow("10 ms a chance: one chance a batch") << 1000 << 1000 << 0 << chances;
+        // A microsecond a row: past eight times, to 2 ms of the pace, then 8 ms.
+        QTest::newRow("quick: 2 ms of the pace, then 8 ms")
+            << 1 << 20000 << 0 << QList<int>{1, 2001, 10001, 18001, 19991, 20000};
     }
 
     // Every batch costs a turn of the marker, the history and the views: while
@@ -225,7 +229,8 @@ private slots:
     // slow rows keep one chance a batch.
     void batchesGrowWhileRowsComeFast()
     {
-        QFETCH(int, msPerRow);
+        QFETCH(int, usPerRow);
+        QFETCH(int, rows);
         QFETCH(int, most);
         QFETCH(QList<int>, ends);
         TMainForm form;
@@ -236,9 +241,9 @@ private slots:
         PassSteps steps;
         steps.mostBatchRows = most;
         Passes(form).RunPass(
-            PassVariants::BlackWhite, 1000,
+            PassVariants::BlackWhite, rows,
             [&](int first, int end) {
-                now += msPerRow * (end - first);
+                now += usPerRow * 1000LL * (end - first);
                 seen << end;
             },
             steps);

@@ -148,6 +148,8 @@ private slots:
             }
         };
         StepRun run(AreaFillStep{x, y, kB, kLine, gap}, batched, hooks);
+        run.Plan(); // before the first batch, as the window plans: it writes nothing
+        QCOMPARE(Rows(batched), Rows(*picture));
         for (int row = 0; row < run.RowCount(); row += 2)
             run.Rows(row, std::min(row + 2, run.RowCount()));
         QCOMPARE(Rows(batched), got);
@@ -212,6 +214,8 @@ private slots:
         // The same picture always gets the same colours, also row range by row range.
         TBitmap32 again = Copy(picture);
         StepRun run(FlatFillStep{kLine, 0, 2}, again);
+        run.Plan();
+        QVERIFY(again.SamePixels(picture)); // the plan writes nothing
         for (int row = 0; row < run.RowCount(); row += 3)
             run.Rows(row, std::min(row + 3, run.RowCount()));
         QCOMPARE(std::vector<TColor32>(again.Bits(), again.Bits() + again.PixelCount()),
