@@ -32,14 +32,9 @@ PassRunner::PassRunner(PictureDocument& document, BitmapView* image, BitmapView*
 
 void PassRunner::SetControlsEnabled(bool enabled)
 {
-    if (m_actionLock && !m_lockShown)
-        ShowLock(); // an action's lock is switched on once only
+    StopDroppingInput(); // an action's lock is switched on once only
     m_locked = !enabled;
-    for (QWidget* control : std::as_const(m_lockable))
-        control->setEnabled(enabled);
-    for (QWidget* control : std::as_const(m_lockableWithPicture))
-        control->setEnabled(enabled && m_document.Loaded());
-    emit controlsEnabledChanged(enabled);
+    SwitchControls(enabled);
     // A lock shows at the first refresh point: an action quicker than that
     // would only flash it. Unlocked, the controls are shown at once.
     if (enabled)
@@ -161,8 +156,7 @@ void PassRunner::ReleaseLock()
         SetControlsEnabled(true);
         return;
     }
-    qApp->removeEventFilter(this);
-    m_lockShown = true;
+    StopDroppingInput();
     m_locked = false;
     ReportIdle();
 }
@@ -174,13 +168,24 @@ void PassRunner::ShowLock()
 {
     if (m_lockShown)
         return;
-    m_lockShown = true;
+    StopDroppingInput();
+    SwitchControls(false);
+}
+
+void PassRunner::StopDroppingInput()
+{
+    if (std::exchange(m_lockShown, true))
+        return;
     qApp->removeEventFilter(this);
+}
+
+void PassRunner::SwitchControls(bool enabled)
+{
     for (QWidget* control : std::as_const(m_lockable))
-        control->setEnabled(false);
+        control->setEnabled(enabled);
     for (QWidget* control : std::as_const(m_lockableWithPicture))
-        control->setEnabled(false);
-    emit controlsEnabledChanged(false);
+        control->setEnabled(enabled && m_document.Loaded());
+    emit controlsEnabledChanged(enabled);
 }
 
 // Only while an action's lock is not shown: the input a switched-off

@@ -121,6 +121,9 @@ protected:
 
 private:
     void ShowLock();
+    // The event filter of a lock not shown goes (m_lockShown).
+    void StopDroppingInput();
+    void SwitchControls(bool enabled);
     bool Switched(const QObject* target) const;
     void ReportIdle();
     void FollowBackground(double done, int viewHeight);

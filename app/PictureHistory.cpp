@@ -273,13 +273,10 @@ void PictureHistory::EndRuns(const TBitmap32& picture, const QString& name)
         Clear();
         return;
     }
-    auto step = std::make_shared<Step>();
+    auto step = NewStep(name);
     step->runs = true;
     step->width = m_beforeWidth;
     step->filled = std::exchange(m_filled, {});
-    step->name = name;
-    step->count = m_beforeCount;
-    m_beforeCount = 0;
     step->ready = true;
     Add(std::move(step));
 }
@@ -316,19 +313,18 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
         Clear();
         return;
     }
-    auto step = std::make_shared<Step>();
-    step->sparse = true;
-    step->colour = colour;
+    std::shared_ptr<Step> step;
     try {
+        step = NewStep(name);
+        step->sparse = true;
+        step->colour = colour;
         if (logged) {
             m_log.HandOver(step->places, step->placeXor);
             step->handedOver = true;
         } else {
             TakeChangesAt(picture, colour);
-            const std::size_t kept =
-                KeepChangedPlaces(m_places.data(), m_placeXor.data(), m_places.size());
-            step->places.assign(m_places.begin(), m_places.begin() + std::ptrdiff_t(kept));
-            step->placeXor.assign(m_placeXor.begin(), m_placeXor.begin() + std::ptrdiff_t(kept));
+            CopyChangedPlaces(m_places.data(), m_placeXor.data(), m_places.size(), step->places,
+                              step->placeXor);
         }
     } catch (const std::bad_alloc&) {
         Clear();
@@ -337,25 +333,14 @@ void PictureHistory::EndOnly(const TBitmap32& picture, const QString& name)
     m_log.Clear();
     m_places.clear();
     m_placeXor.clear();
-    step->name = name;
-    step->count = m_beforeCount;
-    m_beforeCount = 0;
     step->ready = !step->handedOver;
     Add(step);
     if (step->handedOver)
         PackingPool().start([step] {
             if (step->dropped)
                 return;
-            const std::vector<TColor32>& changes = step->placeXor;
-            const auto kept = std::size_t(
-                std::count_if(changes.begin(), changes.end(), [](TColor32 c) { return c != 0; }));
-            step->exactPlaces.reserve(kept);
-            step->exactXor.reserve(kept);
-            for (std::size_t k = 0; k < changes.size(); ++k)
-                if (changes[k] != 0) {
-                    step->exactPlaces.push_back(step->places[k]);
-                    step->exactXor.push_back(changes[k]);
-                }
+            CopyChangedPlaces(step->places.data(), step->placeXor.data(), step->places.size(),
+                              step->exactPlaces, step->exactXor);
             step->ready.store(true, std::memory_order_release);
         });
 }
@@ -397,11 +382,8 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
         m_rowsCopied = -1;
     }
 
-    auto step = std::make_shared<Step>();
-    step->name = name;
-    step->count = m_beforeCount;
+    auto step = NewStep(name);
     step->unpacked = std::move(m_before);
-    m_beforeCount = 0;
     Add(step);
     PackingPool().start([step] {
         if (step->dropped)
@@ -409,6 +391,16 @@ void PictureHistory::End(const TBitmap32& picture, const QString& name)
         step->packed = PackedDelta(step->unpacked.get(), step->count);
         step->ready.store(true, std::memory_order_release);
     });
+}
+
+// A step of the picture recorded since Begin, named name; the recording is
+// the caller's to move into it.
+std::shared_ptr<PictureHistory::Step> PictureHistory::NewStep(const QString& name)
+{
+    auto step = std::make_shared<Step>();
+    step->name = name;
+    step->count = std::exchange(m_beforeCount, 0);
+    return step;
 }
 
 // A new step drops the steps that were undone.

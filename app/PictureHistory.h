@@ -120,6 +120,7 @@ private:
     void Apply(Step& step, TBitmap32& picture, bool undo);
     static Moved MovedBy(const Step& step, bool undone);
     void EndRuns(const TBitmap32& picture, const QString& name);
+    std::shared_ptr<Step> NewStep(const QString& name);
     void Add(std::shared_ptr<Step> step);
     void EndOnly(const TBitmap32& picture, const QString& name);
     void TakeChangesAt(const TBitmap32& picture, TColor32 colour);

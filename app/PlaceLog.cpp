@@ -64,17 +64,20 @@ void PlaceLog::TakeBack(std::vector<std::uint32_t>&& places, std::vector<TColor3
     m_changes = std::move(changes);
 }
 
-std::size_t KeepChangedPlaces(std::uint32_t* places, TColor32* changes, std::size_t count)
+void CopyChangedPlaces(const std::uint32_t* places, const TColor32* changes, std::size_t count,
+                       std::vector<std::uint32_t>& kept, std::vector<TColor32>& keptChanges)
 {
-    if (std::find(changes, changes + count, TColor32(0)) == changes + count)
-        return count; // most steps change every place they keep
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        places[kept] = places[k];
-        changes[kept] = changes[k];
-        kept += changes[k] != 0 ? 1u : 0u;
-    }
-    return kept;
+    const auto changed =
+        std::size_t(std::count_if(changes, changes + count, [](TColor32 c) { return c != 0; }));
+    kept.clear();
+    keptChanges.clear();
+    kept.reserve(changed);
+    keptChanges.reserve(changed);
+    for (std::size_t k = 0; k < count; ++k)
+        if (changes[k] != 0) {
+            kept.push_back(places[k]);
+            keptChanges.push_back(changes[k]);
+        }
 }
 
 void PlaceLog::Release()

@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+// The places of [places, places + count) whose change is not 0, in their
+// order, with their changes, into kept and keptChanges, which hold just them.
+void CopyChangedPlaces(const std::uint32_t* places, const TColor32* changes, std::size_t count,
+                       std::vector<std::uint32_t>& kept, std::vector<TColor32>& keptChanges);
+
 // The places a pass names as it writes them (index y * width + x) and their
 // change from one colour, appended as named. Its memory stays from step to
 // step, never zeroed again, and is written past the cache: a pass names its
 // places while it works on the picture, and a log kept in the cache would
 // push the pass's own data out.
-// Moves the places whose change is not 0 to the front, keeping their order;
-// returns how many there are.
-std::size_t KeepChangedPlaces(std::uint32_t* places, TColor32* changes, std::size_t count);
-
 class PlaceLog
 {
 public:
@@ -22,11 +23,6 @@ public:
     // named; their change is their XOR with colour.
     void Append(const TColor32* pixels, std::size_t first, const std::uint32_t* offsets,
                 unsigned count, TColor32 colour);
-    // KeepChangedPlaces on the log.
-    std::size_t KeepChanged()
-    {
-        return KeepChangedPlaces(m_places.data(), m_changes.data(), m_count);
-    }
 
     // The places named, changed or not, in the log's own buffers, cut to
     // size; the log is left without room until TakeBack gives them back.

@@ -15,7 +15,4 @@ struct ChangedPlaces
     std::size_t count = 0;
     TColor32 colour = 0;
     bool undone = false;
-
-    TColor32 Before(std::size_t k) const { return undone ? colour ^ changes[k] : colour; }
-    TColor32 After(std::size_t k) const { return undone ? colour : colour ^ changes[k]; }
 };

@@ -31,8 +31,8 @@ public:
     ~AreaFillPlan();
 
     // Gives the planned pixels of rows [yBegin, yEnd) the colour fill; returns how many.
-    // With told, the runs written are told part by part in the order of their rows,
-    // also those a failure left written (FilledRuns.h).
+    // With told, the runs written are told at once, rows ascending, also those a
+    // failure left written (FilledRuns.h).
     std::size_t WriteRows(TBitmap32& image, TColor32 fill, int yBegin, int yEnd,
                           const RunsFilled& told = {}) const;
 

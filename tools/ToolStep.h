@@ -139,8 +139,8 @@ class FlatFillPlan;
 // One run of a step on a picture, row range after row range from row 0, as a pass of
 // the window runs it. A fill plans on the whole picture when row 0 is asked for, unless
 // Plan made it before (one byte per pixel at most; PictureTooBig when that memory is
-// not there), and then writes
-// only the rows asked for, so each range's rows are all it changes.
+// not there), and then writes only the rows asked for, so each range's rows are all it
+// changes.
 class StepRun
 {
 public:

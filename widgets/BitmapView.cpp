@@ -338,14 +338,15 @@ void BitmapView::PaintEnlarged(QPainter& painter, const QRect& rect)
     Show(painter, rect, lines);
 }
 
-// The copy reduced by the scale's block, its rows for rect up to date; null
-// when the view reads the bitmap itself (a frame view, a scale above 1/4,
-// no memory for the copy).
+// A frame view, or a scale above 1/4, reads the bitmap itself.
 bool BitmapView::ReadsReducedCopies() const
 {
     return m_margin == 0 && m_scale.Block() >= kReducedBlocks.front();
 }
 
+// The copy reduced by the scale's block, its rows for rect up to date; null
+// when the view reads the bitmap itself (ReadsReducedCopies, or no memory
+// for the copy).
 const TBitmap32* BitmapView::ReducedCopy(const QRect& rect)
 {
     const int block = m_scale.Block();

@@ -42,8 +42,8 @@ public:
     // ignored): what a reduced view keeps of them is made again at the next
     // paint. Repainting stays the writer's business.
     void RowsChanged(int first, int last);
-    // The pixels at places[k] (y * width + x), k < count, were written; the
-    // same for only their part of the reduced view.
+    // The pixels at the places were written; the same for only their part
+    // of the reduced view.
     void PlacesChanged(const ChangedPlaces& changed);
     // The runs were filled (FilledRuns.h).
     void RunsFilled(const FilledRuns& filled, bool undone);

@@ -140,6 +140,13 @@ bool NarrowBoxes(const BoxRow& b)
     return widest <= 2;
 }
 
+// Non-zero when a corner differs from base under mask, as a prominent pixel does.
+inline TColor32 ProminentBits(TColor32 p0, TColor32 p1, TColor32 p2, TColor32 p3, TColor32 mask,
+                              TColor32 base)
+{
+    return ((p0 ^ base) | (p1 ^ base) | (p2 ^ base) | (p3 ^ base)) & mask;
+}
+
 // The mean of every box of a row of one or two source rows, each box of one
 // or two columns, read as its corners without a branch: the hottest loop of
 // a fitted view. Returns non-zero when a box held a prominent pixel; its
@@ -156,9 +163,8 @@ TColor32 CornerMeans(const BoxRow& b, TColor32 mask, TColor32 base, TColor32* __
     for (int x = 0; x < width; ++x) {
         const int c0 = begin[x], c1 = end[x];
         const TColor32 p0 = first[c0], p1 = first[c1 - 1], p2 = last[c0], p3 = last[c1 - 1];
-        // A prominent pixel differs from base under mask.
         if constexpr (kProminent)
-            exceptions |= ((p0 ^ base) | (p1 ^ base) | (p2 ^ base) | (p3 ^ base)) & mask;
+            exceptions |= ProminentBits(p0, p1, p2, p3, mask, base);
         out[x] = MeanOfFour(p0, p1, p2, p3);
     }
     return exceptions;
@@ -179,8 +185,7 @@ void CornerRow(const BoxRow& b, ProminentKeeper<kProminent> keeper, TColor32* ou
     for (int x = 0; x < b.width; ++x) {
         const int c0 = b.begin[x], c1 = b.end[x];
         const TColor32 p0 = first[c0], p1 = first[c1 - 1], p2 = last[c0], p3 = last[c1 - 1];
-        const bool prominent =
-            kProminent && (((p0 ^ base) | (p1 ^ base) | (p2 ^ base) | (p3 ^ base)) & mask) != 0;
+        const bool prominent = kProminent && ProminentBits(p0, p1, p2, p3, mask, base) != 0;
         if (c1 - c0 > 2 || prominent)
             out[x] = AnyBox(b, c0, c1, keeper);
         else if (!narrow)

@@ -75,6 +75,13 @@ inline BoxRest RestOfSums(BoxSums sums)
 }
 // The rest of a box whose pixels are all one colour.
 inline constexpr BoxRest kUniformRest = 0x888;
+// A 4 x 4 box's pixel and rest after its pixels changed by change, summed.
+inline void ChangeBox(TColor32& pixel, BoxRest& rest, BoxSums change)
+{
+    const BoxSums sums = SumsOfBox(pixel, rest) + change;
+    pixel = MeanOfSums(sums);
+    rest = RestOfSums(sums);
+}
 
 // ReduceBoxes for four whole rows and boxes of 4 columns (the last one of
 // what is left): the copy by 4 of a picture, its hottest use. With rests,

@@ -190,18 +190,15 @@ bool ReducedPicture::AddToSums(int row, const BlockChange* changes, std::size_t 
             continue;
         }
         const BoxSums changed = SpreadChannels(colour ^ changes[k].change);
-        const BoxSums sums =
-            SumsOfBox(out[x], rests[x]) + (undone ? base - changed : changed - base);
-        out[x] = MeanOfSums(sums);
-        rests[x] = RestOfSums(sums);
+        ChangeBox(out[x], rests[x], undone ? base - changed : changed - base);
     }
     if (marked)
         quarter.stale[std::size_t(row)] = kStaleBlocks;
     return true;
 }
 
-// The sums of the copy by 4's row, null when it has none: when made is true
-// the row's blocks are being made, and their sums hold from then on.
+// The rests of the copy by 4's row, null when it has none: when made is true
+// the row's blocks are being made, and their rests hold from then on.
 BoxRest* ReducedPicture::RestsOfRow(int row, bool made)
 {
     Level& quarter = m_levels.front();
@@ -371,9 +368,7 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
                 continue;
             }
             const int pixels = std::min(run.right, 4 * x + 4) - std::max(run.left, 4 * x);
-            const BoxSums sums = SumsOfBox(out[x], rests[x]) + BoxSums(pixels) * change;
-            out[x] = MeanOfSums(sums);
-            rests[x] = RestOfSums(sums);
+            ChangeBox(out[x], rests[x], BoxSums(pixels) * change);
         }
     };
     for (const FilledRun& run : runs) {
