@@ -3,33 +3,53 @@
 #include "PictureFile.h"
 #include "PictureMessages.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <QtGlobal>
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
-// A "Name:   1234 kB" line of a /proc status file, in bytes.
-std::uint64_t ProcValue(const char* file, const QByteArray& name)
+// A "Name:   1234 kB" line of a /proc status file, in bytes. Read with plain
+// system calls into a buffer on the stack: a fill asks before it starts, and
+// a file object and a list of lines cost more than the smallest fill.
+std::uint64_t ProcValue(const char* file, std::string_view name)
 {
-    QFile status(QString::fromLatin1(file));
-    if (!status.open(QIODevice::ReadOnly))
+#ifdef Q_OS_UNIX
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return kUnlimited;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith(name))
+    char text[16384];
+    std::size_t size = 0;
+    for (ssize_t got = 0;
+         size < sizeof text && (got = ::read(fd, text + size, sizeof text - size)) > 0;)
+        size += std::size_t(got);
+    ::close(fd);
+    const std::string_view all(text, size);
+    for (std::size_t at = all.find(name); at != std::string_view::npos;
+         at = all.find(name, at + 1)) {
+        if (at > 0 && all[at - 1] != '\n')
             continue;
-        bool ok = false;
-        const std::uint64_t kib =
-            line.mid(name.size()).trimmed().split(' ').front().toULongLong(&ok);
-        return ok ? kib * 1024 : kUnlimited;
+        std::size_t digit = at + name.size();
+        while (digit < all.size() && (all[digit] == ' ' || all[digit] == '\t'))
+            ++digit;
+        std::uint64_t kib = 0;
+        const auto [end, error] = std::from_chars(all.data() + digit, all.data() + all.size(), kib);
+        return error == std::errc() && end != all.data() + digit ? kib * 1024 : kUnlimited;
     }
+#else
+    (void)file;
+    (void)name;
+#endif
     return kUnlimited;
 }
 

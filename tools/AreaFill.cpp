@@ -17,7 +17,7 @@ using tools_detail::BandCount;
 using tools_detail::FindColor;
 using tools_detail::FirstMaskByte;
 using tools_detail::kRgbMask;
-using tools_detail::LogRun;
+using tools_detail::LogAndFillRun;
 using tools_detail::RunEnd;
 using tools_detail::RunLoggedBands;
 
@@ -210,8 +210,8 @@ struct RunWriter
     }
 };
 
-// A RunWriter that names each run in a log first (LogRun), with the pixels in it that
-// were not exactly the clicked colour. A run is written only once it is in the log.
+// A RunWriter that names each run in a log as it writes it (LogAndFillRun), with the
+// pixels in it that were not exactly the clicked colour.
 struct LoggingRunWriter
 {
     TColor32 fill;
@@ -220,8 +220,7 @@ struct LoggingRunWriter
 
     void Write(TColor32* row, int y, int left, int right) const
     {
-        LogRun(log, row, y, width, left, right, fill);
-        std::fill(row + left, row + right, fill);
+        LogAndFillRun(log, row, y, width, left, right, fill);
     }
 };
 

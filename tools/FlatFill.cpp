@@ -15,7 +15,7 @@ namespace {
 using tools_detail::BandCount;
 using tools_detail::BandStart;
 using tools_detail::FirstMaskByte;
-using tools_detail::LogRun;
+using tools_detail::LogAndFillRun;
 using tools_detail::RunBands;
 using tools_detail::RunLoggedBands;
 
@@ -50,8 +50,9 @@ std::size_t FillRuns(const RowTarget& to, const FlatRun* runs, std::size_t count
     for (std::size_t i = 0; i < count; ++i) {
         const TColor32 colour = colours[runs[i].label];
         if (to.log)
-            LogRun(*to.log, to.row, to.y, to.width, runs[i].start, runs[i].end, colour);
-        std::fill(to.row + runs[i].start, to.row + runs[i].end, colour);
+            LogAndFillRun(*to.log, to.row, to.y, to.width, runs[i].start, runs[i].end, colour);
+        else
+            std::fill(to.row + runs[i].start, to.row + runs[i].end, colour);
         written += std::size_t(runs[i].end - runs[i].start);
     }
     return written;

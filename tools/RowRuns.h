@@ -57,23 +57,58 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
 inline constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
 
-// Names run [left, right) of row y (of a picture width wide) in log, about to be filled
-// with colour, with the pixels in it that are not exactly log.before: called just before
-// the run is written, it reads what the write will find in the cache. A run that goes on
-// where the last one ended, in its colour, lengthens it (a fill with gaps writes an area
-// segment by segment).
-inline void LogRun(FilledRuns& log, const TColor32* row, int y, std::size_t width, int left,
-                   int right, TColor32 colour)
+// Fills run [left, right) of row y (of a picture width wide) with colour and names it in
+// log, with the pixels in it that were not exactly log.before: each pixel is read and
+// written in one pass, sixteen at a time, so naming costs next to nothing beside the
+// write. A run that goes on where the last one ended, in its colour, lengthens it (a
+// fill with gaps writes an area segment by segment). Should the log's memory run out,
+// the log keeps just what was written.
+inline void LogAndFillRun(FilledRuns& log, TColor32* row, int y, std::size_t width, int left,
+                          int right, TColor32 colour)
 {
-    const std::size_t rowStart = std::size_t(y) * width;
+    using Vec = TColor32 __attribute__((vector_size(16)));
     if (!log.runs.empty() && log.runs.back().y == y && log.runs.back().right == left &&
         log.runs.back().colour == colour)
         log.runs.back().right = right;
     else
         log.runs.push_back({y, left, right, colour});
-    for (int x = RunEnd(row, left, right, log.before, kWholePixel); x < right;
-         x = RunEnd(row, x + 1, right, log.before, kWholePixel))
-        log.odd.push_back({rowStart + std::size_t(x), row[x]});
+    const std::size_t rowStart = std::size_t(y) * width;
+    const TColor32 before = log.before;
+    const auto logOdd = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (row[x] != before)
+                log.odd.push_back({rowStart + std::size_t(x), row[x]});
+    };
+    const Vec was = {before, before, before, before};
+    const Vec now = {colour, colour, colour, colour};
+    int x = left;
+    try {
+        for (; x + 16 <= right; x += 16) {
+            TColor32* p = row + x;
+            Vec a, b, c, d;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, p + 4, sizeof b);
+            std::memcpy(&c, p + 8, sizeof c);
+            std::memcpy(&d, p + 12, sizeof d);
+            const auto odd = (a != was) | (b != was) | (c != was) | (d != was);
+            std::uint64_t halves[2];
+            std::memcpy(halves, &odd, sizeof halves);
+            if (halves[0] | halves[1]) [[unlikely]]
+                logOdd(x, x + 16);
+            for (int k = 0; k < 16; k += 4)
+                std::memcpy(p + k, &now, sizeof now);
+        }
+        logOdd(x, right);
+    } catch (...) {
+        // Pixels from x on are as they were: neither the run nor its odd pixels hold them.
+        while (!log.odd.empty() && log.odd.back().place >= rowStart + std::size_t(x))
+            log.odd.pop_back();
+        log.runs.back().right = x;
+        if (log.runs.back().left == x)
+            log.runs.pop_back();
+        throw;
+    }
+    std::fill(row + x, row + right, colour);
 }
 
 } // namespace tools_detail

@@ -1,6 +1,7 @@
 #include "AddressSpace.h"
 #include "PictureFixtures.h"
 #include "core/Bitmap32.h"
+#include "core/MemoryBudget.h"
 #include "core/PictureFile.h"
 #include "core/PictureMessages.h"
 
@@ -583,6 +584,25 @@ private slots:
 #endif
 
 #ifdef Q_OS_LINUX
+    // Without a limit of the address space, the memory available is what the
+    // system says is available (it moves a little meanwhile).
+    void availableMemoryIsTheSystems()
+    {
+        rlimit limit{};
+        QVERIFY(getrlimit(RLIMIT_AS, &limit) == 0);
+        if (limit.rlim_cur != RLIM_INFINITY)
+            QSKIP("the address space is limited here");
+        QFile info(QStringLiteral("/proc/meminfo"));
+        QVERIFY(info.open(QIODevice::ReadOnly));
+        double kib = 0;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:"))
+                kib = line.mid(13).trimmed().split(' ').front().toDouble();
+        QVERIFY(kib > 0);
+        const double ratio = double(AvailableMemory()) / (kib * 1024);
+        QVERIFY2(ratio > 0.8 && ratio < 1.25, qPrintable(QString::number(ratio)));
+    }
+
     // A small 1-bit PNG that declares 16384 x 16384 pixels needs 1056 MiB on
     // the way (the bitmap and the decoder's own picture): with less left, it
     // is refused before decoding, naming both figures.
@@ -612,9 +632,12 @@ private slots:
             message = QString::fromLocal8Bit(e.what());
         }
         setrlimit(RLIMIT_AS, &saved);
-        QVERIFY2(message.startsWith(QStringLiteral(
-                     "Das Bild braucht 1056 MiB Arbeitsspeicher, verfügbar sind nur ")),
-                 qPrintable(message));
+        const QString prefix =
+            QStringLiteral("Das Bild braucht 1056 MiB Arbeitsspeicher, verfügbar sind nur ");
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        // What is left is read from the process's status: about the room the limit left.
+        const int left = message.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt();
+        QVERIFY2(left > 128 && left <= 256, qPrintable(message));
     }
 #endif
 
