@@ -73,7 +73,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     image->ShowBitmap(m_document->Bitmap());
     border->ShowBitmap(m_document->Frame());
     connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
-    connect(m_document, &PictureDocument::modifiedChanged, this, &TMainForm::ShowTitle);
+    // The first change of an action marks the title; its name stays as it is.
+    connect(m_document, &PictureDocument::modifiedChanged, this, &QWidget::setWindowModified);
     // A reduced view keeps what it showed of each row; anti escape reaches
     // one row beyond the rows of its batch.
     connect(m_document, &PictureDocument::rowsChanged, image,

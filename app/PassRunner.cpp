@@ -88,14 +88,15 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
     if (locks && variant.lock == Lock::AfterMarker)
         SetControlsEnabled(false);
 
-    int unshown = 0;   // the first row written since the last refresh taken
-    int batchRows = 1; // the first batch is one chance long
-    for (int y = 0; y < rowCount;) {
+    int unshown = 0; // the first row written since the last refresh taken
+    // Taking every chance, batches stay a chance apart (NextBatchRows).
+    int batchRows = m_pacer.Interval() > 0 ? std::max(1, steps.firstBatchRows) : 1;
+    int y = 0;
+    while (y < rowCount) {
         if (variant.stopChecks && StopRequested())
             break;
         const int first = y;
         const int end = variant.refreshPoints ? BatchEnd(first, rowCount, batchRows) : rowCount;
-        PlaceMarker(variant, end - 1); // only seen at the next paint
         const long long started = m_pacer.Nanoseconds();
         work(first, end);
         batchRows =
@@ -104,11 +105,16 @@ void PassRunner::RunPass(const PassVariant& variant, int rowCount, const RowWork
         const Progress progress = CurrentProgress();
         if (variant.refreshPoints && progress.shown && (end - 1) % progress.rate == 0 &&
             m_pacer.Due()) {
+            PlaceMarker(variant, end - 1);
             RefreshPoint(unshown, end);
             unshown = end;
         }
     }
 
+    // The marker is only seen when painted: it moves to the last row written
+    // at a refresh point and before the end's repaint, not at every batch.
+    if (y > 0)
+        PlaceMarker(variant, y - 1);
     RepaintViews(variant.views);
     m_pacer.Taken();
     emit passEnded();
@@ -294,7 +300,8 @@ void PassRunner::FollowBackground(double done, int viewHeight)
 }
 
 // The first row after the last refresh point within rows rows from row on
-// (the next one when there is none there), or the end.
+// (the next one when there is none there), or the end: a batch that reaches
+// the last row takes all of them, since the end repaint follows at once.
 int PassRunner::BatchEnd(int row, int rowCount, int rows) const
 {
     const Progress progress = CurrentProgress();
@@ -302,6 +309,8 @@ int PassRunner::BatchEnd(int row, int rowCount, int rows) const
         return rowCount;
     const int rate = std::max(1, progress.rate);
     const long long last = std::min<long long>(row + std::max(rows, 1) - 1LL, rowCount - 1);
+    if (last == rowCount - 1)
+        return rowCount;
     long long refreshRow = last / rate * rate;
     if (refreshRow < row)
         refreshRow = (row + rate - 1LL) / rate * rate;

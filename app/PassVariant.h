@@ -69,8 +69,8 @@ inline const PassVariant Multiply{PassVariant::Lock::BeforeMarker,
                                   true,
                                   true,
                                   PassVariant::Views::Image};
-// The fills plan on the whole picture when their first rows are asked for, then write
-// row by row like any tool.
+// The fills plan on the whole picture before their first batch, then write row by row
+// like any tool.
 inline const PassVariant Fill{PassVariant::Lock::BeforeMarker,
                               PassVariant::Marker::Idle,
                               PassVariant::Placement::AboveRow,
@@ -94,4 +94,7 @@ struct PassSteps
     // The most rows a batch grows to, or one refresh point's distance when
     // that is more (0: as many as the pace allows).
     int mostBatchRows = 0;
+    // The rows of the first batch, before any pace is known (at least one
+    // refresh point's distance).
+    int firstBatchRows = 1;
 };

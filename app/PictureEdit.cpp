@@ -6,13 +6,15 @@
 #include "core/PictureMessages.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 PictureEdit::PictureEdit(PictureDocument& document, PassRunner& runner, const QString& name,
                          StepWrites writes)
     : m_document(document), m_runner(runner),
       m_namesPixels(writes.kind == StepWrites::Kind::NamedPixels),
-      m_copiesRows(writes.kind == StepWrites::Kind::Rows)
+      m_copiesRows(writes.kind == StepWrites::Kind::Rows),
+      m_fillsRuns(writes.kind == StepWrites::Kind::Runs)
 {
     m_runner.HoldLock();
     m_document.BeginStep(name, writes);
@@ -75,17 +77,27 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 // that should stay in the cache while the batch runs.
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
+// A fill's rows, once it has planned, cost about the writing of the runs they
+// fill: any machine writes this many bytes of rows in a few milliseconds. A
+// first batch of one row would only learn a pace of its turn of the history
+// and the views, and the batches would grow from it in several short steps.
+constexpr std::size_t kFirstFillBatchBytes = std::size_t(32) << 20;
+
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
                                     const ToolRowWork& work,
                                     const std::function<void()>& beforeRows)
 {
     PassSteps steps;
     steps.afterStart = beforeRows;
-    if (m_copiesRows) {
-        const std::size_t rowBytes = std::size_t(m_document.Bitmap().Width()) * sizeof(TColor32);
-        steps.mostBatchRows =
-            int(std::max<std::size_t>(1, kCopiedBatchBytes / std::max<std::size_t>(rowBytes, 1)));
-    }
+    const std::size_t rowBytes =
+        std::max<std::size_t>(1, std::size_t(m_document.Bitmap().Width()) * sizeof(TColor32));
+    const auto rowsOf = [rowBytes](std::size_t bytes) {
+        return int(std::clamp<std::size_t>(bytes / rowBytes, 1, std::numeric_limits<int>::max()));
+    };
+    if (m_copiesRows)
+        steps.mostBatchRows = rowsOf(kCopiedBatchBytes);
+    if (m_fillsRuns)
+        steps.firstBatchRows = rowsOf(kFirstFillBatchBytes);
     std::size_t written = 0;
     m_runner.RunPass(
         variant, rowCount,

@@ -142,9 +142,10 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     Control<QSpinBox>(form, "FillGap").setValue(0);
     Control<QSpinBox>(form, "FillMinArea").setValue(0);
     ZoomTo(form, 0);
+    BitmapView& image = View(form, "image");
     PrintAndAdd(report, "click fill in window, Einpassen",
                 InWindowAndAlone(
-                    form, [&] { ClickPicture(form, 0, 0); }, art, step));
+                    form, [&] { ClickPicture(image, 0, 0); }, art, step));
     Press(form, "btn_undo"); // the page as opened again
     QAbstractButton& all = Button(form, "BtnFillAll");
     PrintAndAdd(report, "all areas in window, Einpassen",

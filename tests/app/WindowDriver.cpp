@@ -134,7 +134,11 @@ void MovePointer(QWidget& widget, QPoint at)
 // Sent straight to the view: QTest would take the point (0, 0) for the view's middle.
 void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button)
 {
-    BitmapView& view = View(form, QStringLiteral("image"));
+    ClickPicture(View(form, QStringLiteral("image")), x, y, button);
+}
+
+void ClickPicture(BitmapView& view, int x, int y, Qt::MouseButton button)
+{
     const QPoint at = view.ViewRectOf(QRect(x, y, 1, 1)).center();
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, view.mapToGlobal(at), button,

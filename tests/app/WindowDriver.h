@@ -145,6 +145,8 @@ QStringList Shown(QObject& root, const QStringList& names, Where where = Where::
 void MovePointer(QWidget& widget, QPoint at);
 // A click with button on picture pixel (x, y) of the image view, at its zoom.
 void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+// The same on a view already found (a timed click times no search for the view).
+void ClickPicture(BitmapView& view, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 
 // Acts on the real modal dialogs of the window: each step runs once on the
 // next modal widget that appears. A dialog a step acted on is not offered to

@@ -205,6 +205,7 @@ private slots:
         QTest::addColumn<int>("usPerRow");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("most");
+        QTest::addColumn<int>("first");
         QTest::addColumn<QList<int>>("ends");
         QList<int> chances{1};
         for (int end = 11; end < 1000; end += 10)
@@ -215,12 +216,17 @@ private slots:
             capped << end;
         capped << 1000;
         QTest::newRow("untimed: eight times the rows each time")
-            << 0 << 1000 << 0 << QList<int>{1, 11, 91, 731, 991, 1000};
-        QTest::newRow("untimed, at most 25 rows") << 0 << 1000 << 25 << capped;
-        QTest::newRow("10 ms a chance: one chance a batch") << 1000 << 1000 << 0 << chances;
-        // A microsecond a row: past eight times, to 2 ms of the pace, then 8 ms.
+            << 0 << 1000 << 0 << 1 << QList<int>{1, 11, 91, 731, 1000};
+        QTest::newRow("untimed, at most 25 rows") << 0 << 1000 << 25 << 1 << capped;
+        QTest::newRow("10 ms a chance: one chance a batch") << 1000 << 1000 << 0 << 1 << chances;
+        // A microsecond a row: past eight times, to 2 ms of the pace, then 8 ms; a
+        // batch that reaches the last row takes it, the end repaint follows.
         QTest::newRow("quick: 2 ms of the pace, then 8 ms")
-            << 1 << 20000 << 0 << QList<int>{1, 2001, 10001, 18001, 19991, 20000};
+            << 1 << 20000 << 0 << 1 << QList<int>{1, 2001, 10001, 18001, 20000};
+        // A first batch asked for ends on the last chance within it; the pace
+        // follows from it.
+        QTest::newRow("first batch of 300 rows")
+            << 1 << 20000 << 0 << 300 << QList<int>{291, 2611, 10611, 18611, 20000};
     }
 
     // Every batch costs a turn of the marker, the history and the views: while
@@ -232,6 +238,7 @@ private slots:
         QFETCH(int, usPerRow);
         QFETCH(int, rows);
         QFETCH(int, most);
+        QFETCH(int, first);
         QFETCH(QList<int>, ends);
         TMainForm form;
         ShowWithPicture(form, 25, 10);
@@ -240,6 +247,7 @@ private slots:
         QList<int> seen;
         PassSteps steps;
         steps.mostBatchRows = most;
+        steps.firstBatchRows = first;
         Passes(form).RunPass(
             PassVariants::BlackWhite, rows,
             [&](int first, int end) {
@@ -409,21 +417,26 @@ private slots:
         QTest::newRow("anti escape") << true << 0;
     }
 
-    // Inside a batch the marker stands where it stands during the batch's last row.
+    // Wherever it is painted, at a refresh point and at the pass's end repaint,
+    // the marker stands where it stands during the last row written.
     void markerStandsAtItsRow()
     {
         QFETCH(bool, inFrame);
         QFETCH(int, offset);
         TMainForm form;
         TakeEveryRefreshPoint(form);
-        Control<QSpinBox>(form, "ActRate").setValue(1);
+        Control<QSpinBox>(form, "ActRate").setValue(2); // the last row is no chance
         PassVariant variant = inFrame ? PassVariants::AntiEscape : PassVariants::BlackWhite;
         QWidget& shape = Widget(form, "shape");
-        QList<int> tops;
-        Passes(form).RunPass(variant, 3, [&](int, int yEnd) {
+        QList<int> rows, tops;
+        connect(&Passes(form), &PassSource::refreshPoint, this, [&](int row) {
             QCOMPARE(shape.isVisibleTo(&form), true);
-            tops << shape.y() - (yEnd - 1);
+            rows << row;
+            tops << shape.y() - row;
         });
+        connect(&Passes(form), &PassSource::passEnded, this, [&] { tops << shape.y() - 3; });
+        Passes(form).RunPass(variant, 4, [](int, int) {});
+        QCOMPARE(rows, QList<int>({0, 2}));
         QCOMPARE(tops, QList<int>(3, offset));
     }
 
