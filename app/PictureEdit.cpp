@@ -78,10 +78,12 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
 // A fill's rows, once it has planned, cost about the writing of the runs they
-// fill: any machine writes this many bytes of rows in a few milliseconds. A
-// first batch of one row would only learn a pace of its turn of the history
-// and the views, and the batches would grow from it in several short steps.
-constexpr std::size_t kFirstFillBatchBytes = std::size_t(32) << 20;
+// fill: any machine writes this many bytes of rows in a few tens of
+// milliseconds, well within a refresh interval, so a page of print size
+// takes one batch. A first batch of one row would only learn the pace of its
+// turn of the history and the views, and the batches would grow from it in
+// several short steps, each with a turn of its own.
+constexpr std::size_t kFirstFillBatchBytes = std::size_t(128) << 20;
 
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
                                     const ToolRowWork& work,
