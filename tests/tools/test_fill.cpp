@@ -157,6 +157,47 @@ private slots:
             QCOMPARE(named[p], batched.Bits()[p] != picture->Bits()[p] ? 1 : 0);
     }
 
+    // A page large enough to be written in bands on the cores, filled in
+    // batches of several bands, twice, the second time in smaller batches:
+    // each batch names every pixel it changed once, with what it held where
+    // that was not the clicked colour exactly, and nothing of a batch before.
+    void bandsNameEachChangedPixelOnce()
+    {
+        constexpr int kWidth = 1024, kHeight = 640;
+        TBitmap32 page(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const TColor32 alpha = (x * 7 + y * 13 + 1) % 97 == 0 ? 0x40000000u : 0xFF000000u;
+                page.SetPixelS(x, y, x == 500 ? kLine : (0x00FFFFFFu | alpha));
+            }
+        for (const int batch : {kHeight, kHeight / 2}) {
+            TBitmap32 filled = Copy(page);
+            std::vector<int> named(filled.PixelCount(), 0);
+            std::map<std::size_t, TColor32> odd;
+            StepHooks hooks;
+            hooks.filled = [&](const FilledRuns& told) {
+                for (const FilledRun& r : told.runs)
+                    for (int c = r.left; c < r.right; ++c)
+                        ++named[std::size_t(r.y) * kWidth + std::size_t(c)];
+                for (const OddPixel& p : told.odd)
+                    QVERIFY(odd.emplace(p.place, p.pixel).second);
+            };
+            StepRun run(AreaFillStep{0, 0, kB, kLine, 0}, filled, hooks);
+            run.Plan();
+            for (int y = 0; y < kHeight; y += batch)
+                run.Rows(y, y + batch);
+            for (std::size_t p = 0; p < named.size(); ++p) {
+                const bool changed = filled.Bits()[p] != page.Bits()[p];
+                QCOMPARE(named[p], changed ? 1 : 0);
+                const bool wasOdd = changed && page.Bits()[p] != page.PixelS(0, 0);
+                QCOMPARE(odd.count(p), std::size_t(wasOdd ? 1 : 0));
+                if (wasOdd)
+                    QCOMPARE(odd[p], page.Bits()[p]);
+            }
+            QCOMPARE(filled.PixelS(kWidth - 1, kHeight - 1), page.PixelS(kWidth - 1, kHeight - 1));
+        }
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("x");
