@@ -389,10 +389,17 @@ void PassRunner::MarkerCatchUp()
         m_marker->move(0, m_markerTop);
 }
 
+// A pass that only writes the picture repaints what its changes reach and
+// no refresh point painted (a click fill of half the page half the view),
+// else the views whole.
 void PassRunner::RepaintViews(PassVariant::Views views)
 {
     if (views == PassVariant::Views::None)
         return;
+    if (views == PassVariant::Views::Image) {
+        m_image->RepaintChanged();
+        return;
+    }
     m_image->repaint();
     if (views == PassVariant::Views::ImageAndBorder)
         m_border->repaint();

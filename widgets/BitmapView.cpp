@@ -40,12 +40,16 @@ void BitmapView::BitmapResized()
 void BitmapView::RowsChanged(int first, int last)
 {
     m_reduced.RowsChanged(first, last);
+    NoteChanged(QRect(0, first, m_bitmap->Width(), last - first + 1));
 }
 
 // While the view reads no reduced copy, a change marks only its rows there:
 // finding its blocks would cost every pass for a zoom that may not come.
 void BitmapView::PlacesChanged(const ChangedPlaces& changed)
 {
+    // Named places lie all over a page of lines: finding their bounds would
+    // cost a walk of them all.
+    NoteChanged(QRect(0, 0, m_bitmap->Width(), m_bitmap->Height()));
     if (ReadsReducedCopies())
         m_reduced.PlacesChanged(changed, m_prominence);
     else
@@ -54,12 +58,48 @@ void BitmapView::PlacesChanged(const ChangedPlaces& changed)
 
 void BitmapView::RunsFilled(const FilledRuns& filled, bool undone)
 {
+    if (!filled.Empty()) {
+        int left = m_bitmap->Width(), right = 0;
+        for (const FilledRun& run : filled.runs) {
+            left = std::min(left, run.left);
+            right = std::max(right, run.right);
+        }
+        // The odd pixels lie in the runs.
+        NoteChanged(
+            QRect(QPoint(left, filled.runs.front().y), QPoint(right - 1, filled.runs.back().y)));
+    }
     if (ReadsReducedCopies()) {
         m_reduced.RunsFilled(filled, undone, m_prominence);
     } else if (!filled.Empty()) {
         // The odd pixels lie in the runs' rows.
         m_reduced.RowsChanged(filled.runs.front().y, filled.runs.back().y);
     }
+}
+
+void BitmapView::NoteChanged(const QRect& pixels)
+{
+    m_changed |= pixels & QRect(0, 0, m_bitmap->Width(), m_bitmap->Height());
+}
+
+// A reduced view's screen pixel reads whole blocks of the copy it reads, so
+// a changed pixel reaches the screen pixels of its blocks; one screen pixel
+// more on each side keeps rounding at the edges out of it.
+QRect BitmapView::ChangedViewRect() const
+{
+    if (m_changed.isEmpty())
+        return {};
+    const int block = ReadsReducedCopies() ? m_scale.Block() : 1;
+    const QRect blocks(QPoint(m_changed.left() / block * block, m_changed.top() / block * block),
+                       QPoint((m_changed.right() / block + 1) * block - 1,
+                              (m_changed.bottom() / block + 1) * block - 1));
+    const QRect pixels = blocks & QRect(0, 0, m_bitmap->Width(), m_bitmap->Height());
+    return ViewRectOf(pixels).adjusted(-1, -1, 1, 1) & rect();
+}
+
+void BitmapView::RepaintChanged()
+{
+    if (!m_changed.isEmpty())
+        repaint(ChangedViewRect());
 }
 
 void BitmapView::TakeBitmapSize()
@@ -178,6 +218,10 @@ void BitmapView::paintEvent(QPaintEvent* event)
     // A view larger than its picture, while the picture is empty, stays black.
     for (const QRect& rest : event->region() - bitmapRect)
         painter.fillRect(rest, palette().window());
+    // What is out of sight is painted afresh when it comes into sight.
+    if (!m_changed.isEmpty() &&
+        (QRegion(ChangedViewRect()) & visibleRegion()).subtracted(event->region()).isEmpty())
+        m_changed = {};
 }
 
 namespace {

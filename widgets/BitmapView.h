@@ -47,6 +47,9 @@ public:
     void PlacesChanged(const ChangedPlaces& changed);
     // The runs were filled (FilledRuns.h).
     void RunsFilled(const FilledRuns& filled, bool undone);
+    // Repaints now the view pixels that the changes told since they were last
+    // painted reach at its zoom (the three above); nothing when none were.
+    void RepaintChanged();
 
     ViewScale Scale() const { return m_scale; }
     void SetScale(ViewScale scale);
@@ -110,6 +113,8 @@ private:
     void PaintReduced(QPainter& painter, const QRect& rect);
     const TBitmap32* ReducedCopy(const QRect& rect);
     bool ReadsReducedCopies() const;
+    void NoteChanged(const QRect& pixels);
+    QRect ChangedViewRect() const;
     // Row y as shown: the bitmap's own, or its marked pixels in buffer.
     const TColor32* ShownRow(int y, std::vector<TColor32>& buffer) const;
 
@@ -120,6 +125,7 @@ private:
     Prominence m_prominence;
     ReducedPicture m_reduced;
     QImage m_scratch; // reused between paints, grows to the largest exposed rect
+    QRect m_changed;  // bitmap pixels told changed and not painted since
     std::vector<int> m_begin, m_end, m_grid;
     bool m_marked = false;
     Marking m_marking;

@@ -8,6 +8,7 @@
 #include "widgets/ColorSwatch.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,49 @@ private slots:
         QCOMPARE(form.Document().History().StepCount(), std::size_t(1));
         QVERIFY(Press(form, "btn_undo"));
         QVERIFY(PixelsOf(Image(form)) == opened);
+    }
+
+    // Zoomed out, the end of a click fill repaints only what the fill reaches,
+    // and the screen then shows what a paint of the whole view shows.
+    void fillRepaintsOnlyWhatItReached()
+    {
+        TMainForm form;
+        form.resize(1000, 700);
+        form.show();
+        const QString path =
+            WritePicture(Path(QStringLiteral("wide.png")), 1600, 1200,
+                         [](int x, int) { return x == 800 ? 0xFF000000u : 0xFFFFFFFFu; });
+        OpenOnFillPage(form, path, 0);
+        BitmapView& image = View(form, "image");
+        while (image.Scale().Block() < 4)
+            Item(form, "ZoomOut").trigger();
+        QApplication::processEvents();
+        PaintRecorder recorder(image);
+        ClickPicture(image, 10, 10);
+        QCOMPARE(Image(form).PixelS(799, 1199), 0xFF00FF00u);
+        QCOMPARE(Image(form).PixelS(801, 0), 0xFFFFFFFFu);
+        QVERIFY(!recorder.painted.isEmpty());
+        // Beside the strips the progress marker leaves and enters, which span the view.
+        const int lineEnd = image.ViewRectOf(QRect(800, 0, 1, 1)).right() + 2;
+        const int marker = Widget(form, "shape").height();
+        for (const QRegion& painted : std::as_const(recorder.painted))
+            for (const QRect& part : painted)
+                QVERIFY2(part.height() <= marker || part.right() <= lineEnd,
+                         qPrintable(QStringLiteral("%1 x %2 up to %3")
+                                        .arg(part.width())
+                                        .arg(part.height())
+                                        .arg(part.right())));
+        QApplication::processEvents(); // the marker's strip, where it was hidden
+        const QRect shown = image.visibleRegion().boundingRect();
+        const QPoint at = image.mapTo(&form, shown.topLeft());
+        const QImage screen =
+            form.screen()
+                ->grabWindow(form.winId(), at.x(), at.y(), shown.width(), shown.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = image.grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), whole.size());
+        QVERIFY(screen == whole);
     }
 
     // Esc during the pass stops it at its next check and keeps the window,

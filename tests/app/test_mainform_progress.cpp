@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -152,7 +153,8 @@ private slots:
     }
 
     // A refresh paints the rows of its batch, not the whole picture; the end
-    // of the pass paints everything once.
+    // of the pass paints the rows no refresh painted, and the screen then
+    // shows the result.
     void refreshPaintsOnlyItsBatch()
     {
         TMainForm form;
@@ -171,7 +173,19 @@ private slots:
         for (int tallest : std::as_const(tallestBeforeEnd))
             QVERIFY2(tallest > 0 && tallest <= 10 + 6, qPrintable(QString::number(tallest)));
         QVERIFY(!passing);
-        QCOMPARE(recorder.Tallest(), 100);
+        // The last batch, rows 91 to 99, is no chance to refresh.
+        QVERIFY2(recorder.Tallest() >= 9 && recorder.Tallest() <= 9 + 6,
+                 qPrintable(QString::number(recorder.Tallest())));
+        QApplication::processEvents();
+        BitmapView& view = View(form, "image");
+        const QRect shown = view.visibleRegion().boundingRect();
+        const QPoint at = view.mapTo(&form, shown.topLeft());
+        const QImage screen =
+            form.screen()
+                ->grabWindow(form.winId(), at.x(), at.y(), shown.width(), shown.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen, view.grab(shown).toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Rows that come faster than the screen can show them: a chance every
