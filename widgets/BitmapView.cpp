@@ -69,7 +69,7 @@ void BitmapView::RunsFilled(const FilledRuns& filled, bool undone)
             QRect(QPoint(left, filled.runs.front().y), QPoint(right - 1, filled.runs.back().y)));
     }
     if (ReadsReducedCopies()) {
-        m_reduced.RunsFilled(filled, undone, m_prominence);
+        m_reduced.RunsFilled(filled, undone, m_prominence, *m_bitmap);
     } else if (!filled.Empty()) {
         // The odd pixels lie in the runs' rows.
         m_reduced.RowsChanged(filled.runs.front().y, filled.runs.back().y);

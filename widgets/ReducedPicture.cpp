@@ -213,7 +213,8 @@ BoxRest* ReducedPicture::RestsOfRow(int row, bool made)
 
 // The runs are cut among the cores at rows of blocks: writing the blocks a
 // fill covers waits on memory, which several cores do much faster.
-void ReducedPicture::RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence)
+void ReducedPicture::RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence,
+                                const TBitmap32& picture)
 {
     if (m_levels.empty() || m_width <= 0)
         return;
@@ -232,7 +233,7 @@ void ReducedPicture::RunsFilled(const FilledRuns& filled, bool undone, Prominenc
             std::size_t end = k + 1;
             while (end < last && runs[end].y / 4 == runs[k].y / 4)
                 ++end;
-            FillBlockRow({runs.data() + k, end - k}, filled.before, undone, prominence,
+            FillBlockRow({runs.data() + k, end - k}, filled.before, undone, prominence, picture,
                          m_runScratch[std::size_t(part)]);
             k = end;
         }
@@ -318,9 +319,12 @@ void ReducedPicture::CoveredColumns(const FilledRun* runs, std::size_t count, in
 // colour is that colour's reduction, the same whatever the block held; a
 // block the runs cover in part takes their pixels' change into its mean and
 // rest, where its row's rests hold and nothing is prominent, and is made
-// again from the picture otherwise. The further copies' rows are the caller's.
+// again from the picture otherwise; a narrow block at the right edge, which
+// has no rest, is made from the picture at once, a few pixels. The further
+// copies' rows are the caller's.
 void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 before, bool undone,
-                                  Prominence prominence, RunScratch& scratch)
+                                  Prominence prominence, const TBitmap32& picture,
+                                  RunScratch& scratch)
 {
     const int row = runs[0].y / 4;
     // A fresh row has no block marked stale: the covered ones need no unmarking.
@@ -352,6 +356,8 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
     // The other blocks a run touches, at its ends mostly; the whole ones are
     // disjoint and in order, so a run looks only at those it meets.
     bool marked = false; // a block of the row is to be made again
+    bool edge = false;   // the narrow block at the right edge is to be made now
+    const int wholeBlocks = m_width / 4;
     const auto partly = [&](const FilledRun& run, int from, int to) {
         if (!rests) {
             std::fill(blocks + from, blocks + to, std::uint8_t(1));
@@ -360,11 +366,13 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
         }
         const BoxSums was = SpreadChannels(undone ? run.colour : before);
         const BoxSums change = SpreadChannels(undone ? before : run.colour) - was;
-        const int wholeBlocks = m_width / 4;
         for (int x = from; x < to; ++x) {
-            if (x >= wholeBlocks || (!fresh && blocks[x])) {
-                blocks[x] = 1;
+            if (!fresh && blocks[x]) {
                 marked = true;
+                continue;
+            }
+            if (x >= wholeBlocks) {
+                edge = true;
                 continue;
             }
             const int pixels = std::min(run.right, 4 * x + 4) - std::max(run.left, 4 * x);
@@ -382,6 +390,13 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
         }
         if (from < to)
             partly(run, from, to);
+    }
+    if (edge) {
+        const TColor32* rows[4];
+        for (int k = 0; k < 4; ++k)
+            rows[k] = picture.ScanLine(4 * row + k);
+        const int left = 4 * wholeBlocks;
+        ReduceBoxes({rows, 4, &left, &m_width, 1}, prominence, out + wholeBlocks);
     }
     if (fresh && !marked) // nothing to make again: the paint need not look
         m_levels.front().stale[std::size_t(row)] = kFresh;

@@ -36,9 +36,12 @@ public:
     // again but for the odd places: a block of the copy by 4 that runs of one
     // colour cover whole takes that colour's reduction at once, read as
     // prominence says, and one they cover in part their pixels' change where
-    // nothing is prominent; the other blocks they touch, and those of the odd
-    // places, are made again, and the rows of the further copies.
-    void RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence);
+    // nothing is prominent; a narrow block at the right edge is made at once
+    // from picture, which holds the runs already; the other blocks they
+    // touch, and those of the odd places, are made again, and the rows of the
+    // further copies.
+    void RunsFilled(const FilledRuns& filled, bool undone, Prominence prominence,
+                    const TBitmap32& picture);
     void AllChanged();
     // The rows from the first place's to the last place's were written,
     // whole: less work now than finding their blocks, more at the next paint.
@@ -124,7 +127,7 @@ private:
         std::vector<Columns> covered, meeting, whole;
     };
     void FillBlockRow(std::span<const FilledRun> runs, TColor32 before, bool undone,
-                      Prominence prominence, RunScratch& scratch);
+                      Prominence prominence, const TBitmap32& picture, RunScratch& scratch);
     void CoveredColumns(const FilledRun* runs, std::size_t count, int y, RunScratch& scratch);
     static void RowsOfColumns(const FilledRun* runs, std::size_t count, int y,
                               std::vector<Columns> (&rows)[4]);

@@ -374,7 +374,7 @@ private slots:
             std::fill(picture.ScanLine(y) + 8, picture.ScanLine(y) + 24, kLine);
             filled.runs.push_back({y, 8, 24, kLine});
         }
-        reduced.RunsFilled(filled, false, {});
+        reduced.RunsFilled(filled, false, {}, picture);
         const std::uint32_t inRuns[] = {9 * 66 + 9, 12 * 66 + 20};
         const TColor32 runChanges[] = {0x00FFFFFFu, 0x00123456u};
         for (int k = 0; k < 2; ++k)
@@ -415,7 +415,7 @@ private slots:
         for (const FilledRun& run : filled.runs)
             std::fill(picture.ScanLine(run.y) + run.left, picture.ScanLine(run.y) + run.right,
                       run.colour);
-        reduced.RunsFilled(filled, false, {});
+        reduced.RunsFilled(filled, false, {}, picture);
         ReducedPicture fresh;
         for (int block : {16, 8, 4}) {
             const TBitmap32* copy = reduced.Copy(picture, {}, block, 0, 301);
@@ -470,8 +470,8 @@ private slots:
         if (c.oddPlace)
             picture.SetPixelS(13, 9, 0x00010203); // anything
         if (!first.Empty())
-            reduced.RunsFilled(first, false, c.prominence);
-        reduced.RunsFilled(second, false, c.prominence);
+            reduced.RunsFilled(first, false, c.prominence, picture);
+        reduced.RunsFilled(second, false, c.prominence, picture);
         QCOMPARE(reduced.Copy(picture, c.prominence, 4, 0, 17)->PixelS(0, 16), untold);
         picture.SetPixelS(1, 65, Noise(66, 66).PixelS(1, 65)); // as the copies knew it
         const auto sameAsFresh = [&] {
@@ -489,7 +489,7 @@ private slots:
         picture.Assign(before);
         FilledRuns all = second;
         all.runs.insert(all.runs.begin(), first.runs.begin(), first.runs.end());
-        reduced.RunsFilled(all, true, c.prominence);
+        reduced.RunsFilled(all, true, c.prominence, picture);
         QCOMPARE(sameAsFresh(), 0);
     }
 
