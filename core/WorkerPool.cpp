@@ -59,8 +59,11 @@ public:
         std::unique_lock lock(m_mutex);
         job.unfinished = job.parts;
         Enqueue(job);
+        // Woken with the lock still held, a helper would only wait for it.
+        lock.unlock();
         for (int k = 1; k < job.parts; ++k)
             m_wake.notify_one();
+        lock.lock();
         for (int k; (k = TakePart(job)) >= 0;) {
             lock.unlock();
             job.RunPart(k);
