@@ -219,7 +219,9 @@ void ReducedPicture::RunsFilled(const FilledRuns& filled, bool undone, Prominenc
     if (m_levels.empty() || m_width <= 0)
         return;
     const std::vector<FilledRun>& runs = filled.runs;
-    const int parts = int(std::clamp<std::size_t>(runs.size() / kRunsPerPart, 1, PartWorkers()));
+    // Four parts a core: a core woken late finds its share taken by the others.
+    const int parts =
+        int(std::clamp<std::size_t>(runs.size() / kRunsPerPart, 1, 4 * std::size_t(PartWorkers())));
     m_runScratch.resize(std::size_t(parts));
     const auto cut = [&runs, parts](int part) {
         std::size_t k = runs.size() * std::size_t(part) / std::size_t(parts);
