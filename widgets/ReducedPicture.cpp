@@ -50,7 +50,8 @@ void ReducedPicture::PlacesChanged(const ChangedPlaces& changed, Prominence prom
 {
     if (m_levels.empty() || m_width <= 0 || changed.count == 0)
         return;
-    const int parts = changed.count < kPlacesPerPart ? 1 : PartWorkers();
+    // Four parts a core: a core woken late finds its share taken by the others.
+    const int parts = changed.count < kPlacesPerPart ? 1 : 4 * PartWorkers();
     m_placeParts.resize(std::size_t(parts));
     RunParts(parts, [&](int part) {
         FindPlaceRows(changed, changed.count * std::size_t(part) / std::size_t(parts),
@@ -137,7 +138,11 @@ void ReducedPicture::AddAllToSums(const ChangedPlaces& changed)
             starts[row.y / 4] += row.end - row.begin;
         }
     });
-    SplitRows(0, int(blockRows), kRowsPerPart, [&](int begin, int end) {
+    const int rowParts =
+        int(std::clamp<std::size_t>(blockRows / 16, 1, 4 * std::size_t(PartWorkers())));
+    RunParts(rowParts, [&](int part) {
+        const int begin = int(blockRows * std::size_t(part) / std::size_t(rowParts));
+        const int end = int(blockRows * std::size_t(part + 1) / std::size_t(rowParts));
         for (int row = begin; row < end; ++row) {
             const BlockChange* first = m_blockChanges.data() + m_blockRowStart[std::size_t(row)];
             const std::size_t count =
