@@ -20,7 +20,7 @@ namespace {
 // A comic page of A4 at 500 dpi, as the batch comparison makes them.
 constexpr int kWidth = 4125;
 constexpr int kHeight = 6262;
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 15;
 constexpr double kBudget = 1.2;
 constexpr TColor32 kWhite = 0xFFFFFFFFu;
 constexpr TColor32 kFill = 0xFF3366CCu;
