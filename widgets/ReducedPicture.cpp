@@ -262,9 +262,11 @@ void ReducedPicture::RowsOfColumns(const FilledRun* runs, std::size_t count, int
         row.clear();
     for (std::size_t k = 0; k < count; ++k)
         rows[runs[k].y - y].push_back({runs[k].left, runs[k].right, runs[k].colour});
+    const auto byLeft = [](const Columns& a, const Columns& b) { return a.left < b.left; };
     for (auto& row : rows) {
-        std::sort(row.begin(), row.end(),
-                  [](const Columns& a, const Columns& b) { return a.left < b.left; });
+        // A fill writes a row's runs left to right: they come in order.
+        if (!std::is_sorted(row.begin(), row.end(), byLeft))
+            std::sort(row.begin(), row.end(), byLeft);
         std::size_t kept = 0;
         for (const Columns& c : row) {
             if (kept > 0 && row[kept - 1].right == c.left && row[kept - 1].colour == c.colour)
