@@ -388,12 +388,21 @@ void ReducedPicture::FillBlockRow(std::span<const FilledRun> runs, TColor32 befo
             ChangeBox(out[x], rests[x], BoxSums(pixels) * change);
         }
     };
+    // The first block taken whole that ends past a run's first block: a row's
+    // runs come left to right, so it only moves on, but for a new row or a
+    // run out of order.
+    auto first = taken.cbegin();
+    int firstY = -1, firstFrom = 0;
     for (const FilledRun& run : runs) {
         int from = run.left / 4;
         const int to = (run.right + 3) / 4;
-        auto next = std::upper_bound(taken.begin(), taken.end(), from,
-                                     [](int x, const Columns& w) { return x < w.right; });
-        for (; next != taken.end() && next->left < to; ++next) {
+        if (run.y != firstY || from < firstFrom)
+            first = taken.cbegin();
+        firstY = run.y;
+        firstFrom = from;
+        while (first != taken.cend() && first->right <= from)
+            ++first;
+        for (auto next = first; next != taken.cend() && next->left < to; ++next) {
             partly(run, from, std::max(from, next->left));
             from = std::max(from, next->right);
         }
