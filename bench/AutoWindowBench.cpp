@@ -124,8 +124,9 @@ void CloseWindow(TMainForm& form)
     QApplication::processEvents();
 }
 
-// The click fill of half the page and "Alle Flächen färben" of the whole page at
-// "Einpassen", each against the same step alone.
+// The click fill of half the page at "Einpassen", 100 % and 400 %, and "Alle
+// Flächen färben" of the whole page at "Einpassen", each against the same step
+// alone.
 void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& dir)
 {
     const TBitmap32 art = HalfOpenLineArt(page);
@@ -141,12 +142,16 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     Swatch(form, "ColorFillLine").setColor(clBlack);
     Control<QSpinBox>(form, "FillGap").setValue(0);
     Control<QSpinBox>(form, "FillMinArea").setValue(0);
-    ZoomTo(form, 0);
     BitmapView& image = View(form, "image");
-    PrintAndAdd(report, "click fill in window, Einpassen",
-                InWindowAndAlone(
-                    form, [&] { ClickPicture(image, 0, 0); }, art, step));
-    Press(form, "btn_undo"); // the page as opened again
+    for (int percent : {0, 100, 400}) {
+        ZoomTo(form, percent);
+        const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";
+        PrintAndAdd(report, "click fill in window, " + zoom,
+                    InWindowAndAlone(
+                        form, [&] { ClickPicture(image, 0, 0); }, art, step));
+        Press(form, "btn_undo"); // the page as opened again
+    }
+    ZoomTo(form, 0);
     QAbstractButton& all = Button(form, "BtnFillAll");
     PrintAndAdd(report, "all areas in window, Einpassen",
                 InWindowAndAlone(
