@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 void Fail(const QString& message, Where where)
@@ -145,6 +146,19 @@ void ClickPicture(BitmapView& view, int x, int y, Qt::MouseButton button)
                           type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
     }
+}
+
+ShownAndPainted ShownOnScreen(TMainForm& form, BitmapView& view)
+{
+    QApplication::processEvents();
+    const QRect inSight = view.visibleRegion().boundingRect();
+    const QPoint at = view.mapTo(&form, inSight.topLeft());
+    const QImage shown =
+        form.screen()
+            ->grabWindow(form.winId(), at.x(), at.y(), inSight.width(), inSight.height())
+            .toImage();
+    return {shown.convertToFormat(QImage::Format_RGB32),
+            view.grab(inSight).toImage().convertToFormat(QImage::Format_RGB32)};
 }
 
 ModalDriver::ModalDriver(QList<Step> steps) : m_steps(std::move(steps))

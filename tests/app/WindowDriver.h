@@ -147,6 +147,15 @@ void MovePointer(QWidget& widget, QPoint at);
 void ClickPicture(TMainForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 // The same on a view already found (a timed click times no search for the view).
 void ClickPicture(BitmapView& view, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+// The part of view in sight as the window's backing store holds it (what the
+// screen shows, a pixel a paint left stale too), and as a paint of all of it
+// makes it; after the messages waiting are processed.
+struct ShownAndPainted
+{
+    QImage shown;
+    QImage painted;
+};
+ShownAndPainted ShownOnScreen(TMainForm& form, BitmapView& view);
 
 // Acts on the real modal dialogs of the window: each step runs once on the
 // next modal widget that appears. A dialog a step acted on is not offered to

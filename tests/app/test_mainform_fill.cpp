@@ -8,7 +8,6 @@
 #include "widgets/ColorSwatch.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,17 +181,9 @@ private slots:
                                         .arg(part.width())
                                         .arg(part.height())
                                         .arg(part.right())));
-        QApplication::processEvents(); // the marker's strip, where it was hidden
-        const QRect shown = image.visibleRegion().boundingRect();
-        const QPoint at = image.mapTo(&form, shown.topLeft());
-        const QImage screen =
-            form.screen()
-                ->grabWindow(form.winId(), at.x(), at.y(), shown.width(), shown.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        const QImage whole = image.grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(screen.size(), whole.size());
-        QVERIFY(screen == whole);
+        const ShownAndPainted screen = ShownOnScreen(form, image);
+        QCOMPARE(screen.shown.size(), screen.painted.size());
+        QVERIFY(screen.shown == screen.painted);
     }
 
     // Esc during the pass stops it at its next check and keeps the window,

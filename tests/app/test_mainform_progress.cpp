@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -176,16 +175,8 @@ private slots:
         // The last batch, rows 91 to 99, is no chance to refresh.
         QVERIFY2(recorder.Tallest() >= 9 && recorder.Tallest() <= 9 + 6,
                  qPrintable(QString::number(recorder.Tallest())));
-        QApplication::processEvents();
-        BitmapView& view = View(form, "image");
-        const QRect shown = view.visibleRegion().boundingRect();
-        const QPoint at = view.mapTo(&form, shown.topLeft());
-        const QImage screen =
-            form.screen()
-                ->grabWindow(form.winId(), at.x(), at.y(), shown.width(), shown.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(screen, view.grab(shown).toImage().convertToFormat(QImage::Format_RGB32));
+        const ShownAndPainted screen = ShownOnScreen(form, View(form, "image"));
+        QCOMPARE(screen.shown, screen.painted);
     }
 
     // Rows that come faster than the screen can show them: a chance every
