@@ -1,6 +1,8 @@
 #include "Pictures.h"
 #include "PixelBench.h"
 #include "Timing.h"
+#include "app/PassVariant.h"
+#include "app/PictureEdit.h"
 #include "tests/app/WindowDriver.h"
 #include "tools/ToolStep.h"
 #include "widgets/BitmapView.h"
@@ -79,12 +81,17 @@ WindowAndAlone InWindowAndAlone(TMainForm& form, const std::function<void()>& ac
     return {median(window), median(alone), median(windowCpu), median(aloneCpu)};
 }
 
-void PrintAndAdd(Report& report, const std::string& name, WindowAndAlone t)
+void Print(const std::string& name, WindowAndAlone t)
 {
     std::printf("%s: %.1f ms in the window, %.1f ms alone, %.2f x (processor time %.1f ms and "
                 "%.1f ms)\n",
                 name.c_str(), t.window * 1e3, t.alone * 1e3, t.window / t.alone, t.windowCpu * 1e3,
                 t.aloneCpu * 1e3);
+}
+
+void PrintAndAdd(Report& report, const std::string& name, WindowAndAlone t)
+{
+    Print(name, t);
     report.AddRatio(name + " / alone", t.window / t.alone, kBudget);
 }
 
@@ -159,6 +166,48 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     CloseWindow(form);
 }
 
+// The row passes and an arrow pass, each one user action as its page runs it,
+// at "Einpassen" and 100 %: printed without a budget, the window's next work.
+void PrintOtherPasses(const TBitmap32& page, const QString& dir)
+{
+    std::printf("\nother passes on the %d x %d page (no budget yet)\n", kWidth, kHeight);
+    TMainForm form;
+    if (!OpenInWindow(form, page, dir + QStringLiteral("/other-page.bmp")))
+        return;
+    Button(form, "ProgressPanel").setChecked(true);
+    Control<QSpinBox>(form, "ActRate").setValue(10);
+    struct Pass
+    {
+        const char* name;
+        ToolStep step;
+        const PassVariant& variant;
+    };
+    const Pass passes[] = {
+        {"replace", ReplaceColorStep{kLineColor, 0xFFFF8000u}, PassVariants::ColorReplace},
+        {"black and white", BlackWhiteStep{128}, PassVariants::BlackWhite},
+        {"anti escape", AntiEscapeStep{kLineColor, 0xFF00FF00u}, PassVariants::AntiEscape},
+        {"arrow to the right", AntiLinePassStep{AntiLineDirection::Right, kLineColor},
+         PassVariants::AntiLine},
+    };
+    for (int percent : {0, 100}) {
+        ZoomTo(form, percent);
+        const std::string zoom = percent == 0 ? "Einpassen" : "100 %";
+        for (const Pass& pass : passes) {
+            const auto action = [&] {
+                RunAction(&form, [&] {
+                    PictureEdit edit(form.Document(), form.Runner(), QString::fromLatin1(pass.name),
+                                     WritesOf(pass.step));
+                    edit.Run(pass.step, pass.variant);
+                });
+            };
+            Print(std::string(pass.name) + " in window, " + zoom,
+                  InWindowAndAlone(form, action, page, pass.step));
+            Press(form, "btn_undo");
+        }
+    }
+    CloseWindow(form);
+}
+
 // The plain repaint of the image view, nothing stale: what the window adds to
 // every pass at that zoom beyond the pass itself.
 void PrintImageRepaints(TMainForm& form)
@@ -204,4 +253,5 @@ void RunAutoWindowBench(Report& report, const QString& dir)
     }
     CloseWindow(form);
     RunFillWindowBench(report, page, dir);
+    PrintOtherPasses(page, dir);
 }
