@@ -55,7 +55,6 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 }
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
-inline constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
 
 // Fills run [left, right) of row y (of a picture width wide) with colour and names it in
 // log, with the pixels in it that were not exactly log.before: each pixel is read and
