@@ -77,8 +77,8 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 // that should stay in the cache while the batch runs.
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
-// A fill's rows, once it has planned, cost about the writing of the runs they
-// fill: any machine writes this many bytes of rows in a few tens of
+// A fill's rows, once it has planned, or a replace's cost about the writing of
+// the runs they fill: any machine writes this many bytes of rows in a few tens of
 // milliseconds, well within a refresh interval, so a page of print size
 // takes one batch. A first batch of one row would only learn the pace of its
 // turn of the history and the views, and the batches would grow from it in

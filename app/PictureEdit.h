@@ -51,7 +51,7 @@ private:
     PassRunner& m_runner;
     bool m_namesPixels;            // the step names the pixels it writes
     bool m_copiesRows;             // the history copies each batch's rows
-    bool m_fillsRuns;              // a fill: its rows come quickly once it has planned
+    bool m_fillsRuns;              // a fill or a replace: its rows come quickly
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran
     bool m_passesUntold = false;   // passes wrote since the views last heard

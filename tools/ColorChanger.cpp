@@ -1,6 +1,11 @@
 #include "ColorChanger.h"
 
+#include "RowBands.h"
+#include "RowRuns.h"
 #include "RowScan.h"
+
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -32,7 +37,45 @@ PIXEL_ROW_KERNEL unsigned SwapInRow(TColor32* __restrict row, int width, TColor3
     return written;
 }
 
+// Every run of from in the row becomes to and is named in log. A run is found
+// whole before it is written, so it held exactly from: none has odd pixels.
+std::size_t ReplaceRunsInRow(TColor32* row, int y, int width, TColor32 from, TColor32 to,
+                             FilledRuns& log)
+{
+    using tools_detail::FindColor;
+    using tools_detail::RunEnd;
+    constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
+    std::size_t written = 0;
+    for (int x = FindColor(row, 0, width, from, kWholePixel); x < width;) {
+        const int right = RunEnd(row, x + 1, width, from, kWholePixel);
+        log.runs.push_back({y, x, right, to});
+        std::fill(row + x, row + right, to);
+        written += std::size_t(right - x);
+        x = FindColor(row, right, width, from, kWholePixel);
+    }
+    return written;
+}
+
 } // namespace
+
+std::size_t ReplaceColorRows(TBitmap32& image, TColor32 from, TColor32 to, int yBegin, int yEnd,
+                             const RunsFilled& told)
+{
+    if (!told)
+        return ReplaceColorRows(image, from, to, yBegin, yEnd);
+    using namespace tools_detail;
+    const auto [begin, end] = ClampRows(image, yBegin, yEnd);
+    const int rows = end - begin;
+    const int bands = BandCount(image.Width(), rows);
+    std::vector<std::size_t> written(std::size_t(bands), 0);
+    RunLoggedBands(bands, from, told, [&](int band, FilledRuns* log) {
+        const int bandEnd = begin + BandStart(rows, bands, band + 1);
+        for (int y = begin + BandStart(rows, bands, band); y < bandEnd; ++y)
+            written[std::size_t(band)] +=
+                ReplaceRunsInRow(image.ScanLine(y), y, image.Width(), from, to, *log);
+    });
+    return std::accumulate(written.begin(), written.end(), std::size_t(0));
+}
 
 std::size_t ReplaceColorRows(TBitmap32& image, TColor32 from, TColor32 to, int yBegin, int yEnd)
 {

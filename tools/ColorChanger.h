@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 
 #include <cstddef>
 
@@ -10,6 +11,12 @@
 
 // Writes `to` over every pixel equal to `from` in rows [yBegin, yEnd); returns the pixels written.
 std::size_t ReplaceColorRows(TBitmap32& image, TColor32 from, TColor32 to, int yBegin, int yEnd);
+
+// The same pixels written as runs, each told (told, before = from) once its rows are
+// written, on all cores for a large range: a window's history then keeps a few bytes
+// a run instead of a copy of every row. Without told, the call above.
+std::size_t ReplaceColorRows(TBitmap32& image, TColor32 from, TColor32 to, int yBegin, int yEnd,
+                             const RunsFilled& told);
 
 // Exchanges `first` and `second` in rows [yBegin, yEnd), each pixel decided on its value
 // before the pass; returns the pixels written (also those written with their own value).

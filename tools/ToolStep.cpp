@@ -61,6 +61,8 @@ StepWrites WritesOf(const ToolStep& step)
         return {Kind::NamedPixels, autoRun->line}; // likewise, pass after pass
     if (std::holds_alternative<AreaFillStep>(step) || std::holds_alternative<FlatFillStep>(step))
         return {Kind::Runs}; // their runs, each of the clicked colour or white before
+    if (std::holds_alternative<ReplaceColorStep>(step))
+        return {Kind::Runs}; // runs of the colour replaced
     return {};
 }
 
@@ -70,7 +72,7 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
     return std::visit(
         Overloaded{
             [&](const ReplaceColorStep& s) {
-                return ReplaceColorRows(image, s.from, s.to, yBegin, yEnd);
+                return ReplaceColorRows(image, s.from, s.to, yBegin, yEnd, hooks.filled);
             },
             [&](const SwapColorsStep& s) {
                 return SwapColorsRows(image, s.first, s.second, yBegin, yEnd);

@@ -70,6 +70,37 @@ private slots:
         }
     }
 
+    // Told as runs, on a page large enough for bands and in batches of rows,
+    // a replace writes the same pixels as without, and its runs name each
+    // pixel it changed exactly once, none with another value before.
+    void toldRunsNameEachReplacedPixelOnce()
+    {
+        QRandomGenerator rng(5);
+        const TBitmap32 start = RandomPicture(rng, 700, 400, {{kLine, 2}, {kA, 5}, {kGhost, 1}});
+        TBitmap32 plain = Copy(start);
+        const std::size_t total = ReplaceColor(plain, kLine, kB);
+        for (const int batch : {400, 37}) {
+            TBitmap32 b = Copy(start);
+            std::vector<int> named(b.PixelCount(), 0);
+            const RunsFilled told = [&](const FilledRuns& runs) {
+                QCOMPARE(runs.before, kLine);
+                QVERIFY(runs.odd.empty());
+                for (const FilledRun& r : runs.runs) {
+                    QCOMPARE(r.colour, kB);
+                    for (int x = r.left; x < r.right; ++x)
+                        ++named[std::size_t(r.y) * 700 + std::size_t(x)];
+                }
+            };
+            std::size_t written = 0;
+            for (int y = 0; y < b.Height(); y += batch)
+                written += ReplaceColorRows(b, kLine, kB, y, y + batch, told);
+            QCOMPARE(written, total);
+            QVERIFY(b.SamePixels(plain));
+            for (std::size_t p = 0; p < named.size(); ++p)
+                QCOMPARE(named[p], start.Pixels()[p] == kLine ? 1 : 0);
+        }
+    }
+
     void rowRangeIsCutToTheImage()
     {
         TBitmap32 b = Picture({"LL", "LL", "LL"});
