@@ -114,6 +114,7 @@ void PictureDocument::BeginStep(const QString& name, StepWrites writes)
     m_placesTold = 0;
     switch (writes.kind) {
     case StepWrites::Kind::Rows:
+    case StepWrites::Kind::SeparateRows:
         m_history.BeginByRows(m_bitmap);
         break;
     case StepWrites::Kind::OnlyColour:
@@ -142,6 +143,12 @@ void PictureDocument::BatchEnded(int yEnd)
 {
     if (m_stepWrites.kind == StepWrites::Kind::Rows)
         m_history.AfterRows(m_bitmap, yEnd);
+}
+
+std::size_t PictureDocument::WriteSeparateRows(int yBegin, int yEnd,
+                                               const PictureHistory::RowWrite& write)
+{
+    return m_history.WriteSeparateRows(m_bitmap, yBegin, yEnd, write);
 }
 
 // Packing the step may want memory: without it the history is emptied, as

@@ -60,13 +60,18 @@ public:
     // history, named name; a step that wrote nothing adds none. How it is
     // recorded follows from what the step declares it writes (WritesOf):
     // Rows: each batch's rows are copied just before it (BatchStarts) and
-    // their change taken just after it (BatchEnded); OnlyColour: the places
+    // their change taken just after it (BatchEnded); SeparateRows: likewise,
+    // part by part (WriteSeparateRows); OnlyColour: the places
     // of that colour's pixels are kept; NamedPixels: the pass names what it
     // writes (LogWritten); Runs: the fill names the runs it filled
     // (RunsFilled). Steps do not nest (PictureEdit opens them).
     void BeginStep(const QString& name, StepWrites writes);
     void BatchStarts(int yEnd);
     void BatchEnded(int yEnd);
+    // A batch of a SeparateRows step, instead of BatchStarts and BatchEnded:
+    // write runs on the rows in parts on all cores, each part recorded as
+    // it is written. Returns what write returned, summed.
+    std::size_t WriteSeparateRows(int yBegin, int yEnd, const PictureHistory::RowWrite& write);
     void LogWritten(std::size_t first, const std::uint32_t* offsets, unsigned count)
     {
         m_history.Written(m_bitmap, first, offsets, count);

@@ -14,6 +14,7 @@ PictureEdit::PictureEdit(PictureDocument& document, PassRunner& runner, const QS
     : m_document(document), m_runner(runner),
       m_namesPixels(writes.kind == StepWrites::Kind::NamedPixels),
       m_copiesRows(writes.kind == StepWrites::Kind::Rows),
+      m_separateRows(writes.kind == StepWrites::Kind::SeparateRows),
       m_fillsRuns(writes.kind == StepWrites::Kind::Runs)
 {
     m_runner.HoldLock();
@@ -61,6 +62,14 @@ StepOutcome PictureEdit::Run(const ToolStep& step, const PassVariant& variant)
         m_document.RunsFilled(filled);
     };
     hooks.stopRequested = [this] { return m_runner.StopRequested(); };
+    if (m_separateRows) {
+        // Such a step keeps nothing from range to range: its parts run at once.
+        const std::size_t written =
+            RunBatches(variant, StepRowCount(step, bitmap), [&step, &bitmap](int yBegin, int yEnd) {
+                return RunStepRows(step, bitmap, yBegin, yEnd);
+            });
+        return {written, std::nullopt};
+    }
     StepRun run(step, bitmap, hooks);
     RunBatches(
         variant, run.RowCount(), [&run](int yBegin, int yEnd) { return run.Rows(yBegin, yEnd); },
@@ -78,11 +87,11 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
 // A fill's rows, once it has planned, or a replace's cost about the writing of
-// the runs they fill: any machine writes this many bytes of rows in a few tens of
-// milliseconds, well within a refresh interval, so a page of print size
-// takes one batch. A first batch of one row would only learn the pace of its
-// turn of the history and the views, and the batches would grow from it in
-// several short steps, each with a turn of its own.
+// the runs they fill, and rows written each from itself take all cores: any
+// machine writes this many bytes of rows in a few tens of milliseconds, well within a refresh
+// interval, so a page of print size takes one batch. A first batch of one row would only learn the
+// pace of its turn of the history and the views, and the batches would grow from it in several
+// short steps, each with a turn of its own.
 constexpr std::size_t kFirstFillBatchBytes = std::size_t(128) << 20;
 
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
@@ -98,7 +107,7 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
     };
     if (m_copiesRows)
         steps.mostBatchRows = rowsOf(kCopiedBatchBytes);
-    if (m_fillsRuns)
+    if (m_fillsRuns || m_separateRows)
         steps.firstBatchRows = rowsOf(kFirstFillBatchBytes);
     std::size_t written = 0;
     m_runner.RunPass(
@@ -108,7 +117,9 @@ std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,
             m_openBatch[0] = yBegin;
             m_openBatch[1] = yEnd;
             m_reported = false;
-            const std::size_t batch = work(yBegin, yEnd);
+            const std::size_t batch = m_separateRows
+                                          ? m_document.WriteSeparateRows(yBegin, yEnd, work)
+                                          : work(yBegin, yEnd);
             m_openBatch[0] = m_openBatch[1] = -1;
             m_document.BatchEnded(yEnd);
             if (m_passesUntold)

@@ -32,7 +32,8 @@ public:
     // each of its passes and stops at Esc or a close.
     StepOutcome Run(const ToolStep& step, const PassVariant& variant);
     // The same for row work of the action's own, called in batches of rows;
-    // it returns the pixels it wrote.
+    // it returns the pixels it wrote. For a SeparateRows step it is called
+    // on parts of a batch at once, on rows of their own.
     std::size_t RunRows(const PassVariant& variant, int rowCount, const ToolRowWork& work);
 
     // Rows first .. last were written outside a batch.
@@ -51,6 +52,7 @@ private:
     PassRunner& m_runner;
     bool m_namesPixels;            // the step names the pixels it writes
     bool m_copiesRows;             // the history copies each batch's rows
+    bool m_separateRows;           // ... or, rows written each from itself, each part's
     bool m_fillsRuns;              // a fill or a replace: its rows come quickly
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran

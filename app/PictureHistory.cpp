@@ -1,6 +1,7 @@
 #include "PictureHistory.h"
 
 #include "core/PixelDelta.h"
+#include "core/WorkerPool.h"
 
 #include <QThreadPool>
 #include <algorithm>
@@ -47,6 +48,10 @@ constexpr std::uint64_t kMaxBudget = std::uint64_t(4) << 30;
 // the cache, and their change is streamed into the delta: the delta's
 // memory is then written once, never read.
 constexpr std::size_t kScratchBytes = std::size_t(8) << 20;
+
+// A part of a pass written on all cores: small enough that its copy stays in
+// the core's own cache while the part is written.
+constexpr std::size_t kPartBytes = std::size_t(256) << 10;
 
 // Packing runs on a thread of its own, one step after the other, so the GUI
 // thread never waits for it.
@@ -204,6 +209,65 @@ void PictureHistory::XorCopiedRows(const TBitmap32& picture, int end)
         XorPixels(delta, after, count);
     }
     m_rowsXored = end;
+}
+
+std::size_t PictureHistory::WriteSeparateRows(const TBitmap32& picture, int yBegin, int yEnd,
+                                              const RowWrite& write)
+{
+    bool record = m_before && picture.PixelCount() == m_beforeCount;
+    if (record && (m_rowsCopied != yBegin || m_rowsXored != yBegin)) {
+        Clear(); // a batch out of turn: what the rows held before is gone
+        record = false;
+    }
+    const std::size_t rowBytes =
+        std::max<std::size_t>(1, std::size_t(picture.Width()) * sizeof(TColor32));
+    const int partRows = int(std::clamp<std::size_t>(kPartBytes / rowBytes, 1, 1 << 20));
+    const int parts = std::max(0, yEnd - yBegin + partRows - 1) / partRows;
+    std::atomic<std::size_t> written{0};
+    // Every part is taken into the delta, also after a failure of another.
+    struct Recorded
+    {
+        PictureHistory& history;
+        bool record;
+        int end;
+        ~Recorded()
+        {
+            if (record)
+                history.m_rowsCopied = history.m_rowsXored = end;
+        }
+    } recorded{*this, record, yEnd};
+    RunParts(parts, [&](int k) {
+        const int first = yBegin + k * partRows;
+        const int end = std::min(yEnd, first + partRows);
+        written += record ? WriteRecordedPart(picture, first, end, write) : write(first, end);
+    });
+    return written;
+}
+
+// One part of WriteSeparateRows: its rows' change goes into the delta however
+// the write ends, so the delta stays exact.
+std::size_t PictureHistory::WriteRecordedPart(const TBitmap32& picture, int yBegin, int yEnd,
+                                              const RowWrite& write)
+{
+    thread_local std::vector<TColor32> copy;
+    const std::size_t count = std::size_t(yEnd - yBegin) * std::size_t(picture.Width());
+    TColor32* delta = m_before.get() + std::size_t(yBegin) * std::size_t(picture.Width());
+    try {
+        copy.resize(count);
+    } catch (...) {
+        std::fill_n(delta, count, TColor32(0)); // the rows stay as they are
+        throw;
+    }
+    std::copy_n(picture.ScanLine(yBegin), count, copy.data());
+    struct TakeChange
+    {
+        TColor32* delta;
+        const TColor32* before;
+        const TColor32* after;
+        std::size_t count;
+        ~TakeChange() { XorPixelsStreaming(delta, before, after, count); }
+    } change{delta, copy.data(), picture.ScanLine(yBegin), count};
+    return write(yBegin, yEnd);
 }
 
 // Begins a step kept as places of colour; false when the picture has too

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,15 @@ public:
     void BeginByRows(const TBitmap32& picture);
     void BeforeRows(const TBitmap32& picture, int yEnd);
     void AfterRows(const TBitmap32& picture, int yEnd);
+    // For a pass of BeginByRows whose rows each depend on themselves alone:
+    // write runs over rows [yBegin, yEnd) in parts on all cores, each part
+    // copied just before and XOR-ed just after it while it is in its core's
+    // cache. The batches follow each other from row 0 (one out of turn
+    // empties the history); returns what the parts' writes returned, summed,
+    // also when the history keeps nothing.
+    using RowWrite = std::function<std::size_t(int yBegin, int yEnd)>;
+    std::size_t WriteSeparateRows(const TBitmap32& picture, int yBegin, int yEnd,
+                                  const RowWrite& write);
     // Begin for a step that can only change pixels of colour (an anti-line
     // pass only writes line pixels): only their places are kept, so neither
     // recording nor the step costs more than those pixels.
@@ -116,6 +126,8 @@ private:
     bool TakeBeforeBuffer(std::size_t count);
     bool BeginPlaces(const TBitmap32& picture, TColor32 colour);
     void XorCopiedRows(const TBitmap32& picture, int end);
+    std::size_t WriteRecordedPart(const TBitmap32& picture, int yBegin, int yEnd,
+                                  const RowWrite& write);
     struct Step;
     void Apply(Step& step, TBitmap32& picture, bool undo);
     static Moved MovedBy(const Step& step, bool undone);

@@ -63,6 +63,9 @@ StepWrites WritesOf(const ToolStep& step)
         return {Kind::Runs}; // their runs, each of the clicked colour or white before
     if (std::holds_alternative<ReplaceColorStep>(step))
         return {Kind::Runs}; // runs of the colour replaced
+    if (std::holds_alternative<SwapColorsStep>(step) ||
+        std::holds_alternative<BlackWhiteStep>(step) || std::holds_alternative<MultiplyStep>(step))
+        return {Kind::SeparateRows}; // each pixel from itself (and the second picture's)
     return {};
 }
 

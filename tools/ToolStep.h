@@ -86,13 +86,14 @@ using ToolStep =
                  AutoAntiLineStep, MultiplyStep, AreaFillStep, FlatFillStep>;
 
 // What a step's run can change, which decides how an undo history records it
-// cheaply: whole rows (a copy of each batch's rows), only pixels of one colour
+// cheaply: whole rows (a copy of each batch's rows), whole rows each written
+// from itself alone (copied likewise, in parts on all cores), only pixels of one colour
 // (their places are kept before the run), pixels it names as it writes
 // them (WrittenPixels), each of one colour before, or runs it names as it
 // fills them (FilledRuns). A new step declares its kind here and nothing else.
 struct StepWrites
 {
-    enum class Kind { Rows, OnlyColour, NamedPixels, Runs };
+    enum class Kind { Rows, SeparateRows, OnlyColour, NamedPixels, Runs };
     Kind kind = Kind::Rows;
     TColor32 colour = 0; // OnlyColour, NamedPixels: the colour of every pixel written, before
 };

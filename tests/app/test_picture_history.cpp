@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -293,6 +294,75 @@ private slots:
         }
         history.End(picture, QStringLiteral("rows"));
         const std::vector<TColor32> after = PixelsOf(picture);
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+        history.Redo(picture);
+        QVERIFY(PixelsOf(picture) == after);
+        history.WaitForPacking();
+        history.Undo(picture);
+        QVERIFY(PixelsOf(picture) == before);
+    }
+
+    // Rows written each from itself, batch by batch in parts on all cores:
+    // undo gives the picture before, redo the one after, also when a part
+    // failed part-way or when the pass stopped before the end; a batch out of
+    // turn is written but leaves no step. The buffer the last step left holds its delta, which
+    // must not show through where nothing was written.
+    void recordingSeparateRows_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("stopAt");     // rows the pass reached
+        QTest::addColumn<int>("failAt");     // a row whose write throws, or -1
+        QTest::addColumn<bool>("outOfTurn"); // row 0 written last
+        QTest::newRow("one batch") << 400 << 400 << -1 << false;
+        QTest::newRow("batches of 50") << 50 << 400 << -1 << false;
+        QTest::newRow("stopped after 130 rows") << 50 << 130 << -1 << false;
+        QTest::newRow("a part failed") << 400 << 400 << 200 << false;
+        QTest::newRow("a batch out of turn") << 100 << 400 << -1 << true;
+    }
+
+    void recordingSeparateRows()
+    {
+        QFETCH(int, batch);
+        QFETCH(int, stopAt);
+        QFETCH(int, failAt);
+        QFETCH(bool, outOfTurn);
+        constexpr int kWidth = 1024, kHeight = 400; // parts of 64 rows
+        std::mt19937 random(9);
+        TBitmap32 picture(kWidth, kHeight);
+        PictureHistory history;
+        NoiseStep(history, picture, random); // its delta's buffer is taken next
+        const std::vector<TColor32> before = PixelsOf(picture);
+        const auto write = [&](int yBegin, int yEnd) {
+            for (int y = yBegin; y < yEnd; ++y) {
+                for (int x = 0; x < kWidth; x += 2)
+                    picture.ScanLine(y)[x] ^= 0x00102030u;
+                if (y == failAt)
+                    throw std::runtime_error("part failed");
+            }
+            return std::size_t(yEnd - yBegin) * (kWidth / 2);
+        };
+        history.BeginByRows(picture);
+        std::size_t written = 0;
+        bool failed = false;
+        try {
+            for (int y = outOfTurn ? batch : 0; y < stopAt; y += batch)
+                written +=
+                    history.WriteSeparateRows(picture, y, std::min(stopAt, y + batch), write);
+            if (outOfTurn)
+                written += history.WriteSeparateRows(picture, 0, batch, write);
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        QCOMPARE(failed, failAt >= 0);
+        if (!failed)
+            QCOMPARE(written, std::size_t(stopAt) * (kWidth / 2));
+        history.End(picture, QStringLiteral("rows"));
+        const std::vector<TColor32> after = PixelsOf(picture);
+        QVERIFY(after != before);
+        QCOMPARE(history.CanUndo(), !outOfTurn); // written, but not kept
+        if (outOfTurn)
+            return;
         history.Undo(picture);
         QVERIFY(PixelsOf(picture) == before);
         history.Redo(picture);
