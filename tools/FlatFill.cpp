@@ -16,6 +16,7 @@ using tools_detail::BandCount;
 using tools_detail::BandStart;
 using tools_detail::FirstMaskByte;
 using tools_detail::LogAndFillRun;
+using tools_detail::NameAndFillRun;
 using tools_detail::RunBands;
 using tools_detail::RunLoggedBands;
 
@@ -39,6 +40,7 @@ struct RowTarget
     int y;
     std::size_t width;
     FilledRuns* log;
+    bool exact; // every white pixel of the row is white with its alpha: none is odd
 };
 
 // Gives runs[0, count) of a row their labels' colours (label l: colours[l]); returns
@@ -49,7 +51,9 @@ std::size_t FillRuns(const RowTarget& to, const FlatRun* runs, std::size_t count
     std::size_t written = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const TColor32 colour = colours[runs[i].label];
-        if (to.log)
+        if (to.log && to.exact)
+            NameAndFillRun(*to.log, to.row, to.y, runs[i].start, runs[i].end, colour);
+        else if (to.log)
             LogAndFillRun(*to.log, to.row, to.y, to.width, runs[i].start, runs[i].end, colour);
         else
             std::fill(to.row + runs[i].start, to.row + runs[i].end, colour);
@@ -95,8 +99,11 @@ void FlatFillPlan::LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
     m_parent.assign(1, 0);
     pixels.assign(1, 0);
     LabelUnion unite(m_parent);
+    m_oddRows.assign(std::size_t(image.Height()), 0);
     for (int y = 0; y < image.Height(); ++y) {
-        LabelRuns(image.ScanLine(y), image.Width(), m_aboveRuns, m_runs, unite, &walk);
+        bool odd = false;
+        LabelRuns(image.ScanLine(y), image.Width(), m_aboveRuns, m_runs, unite, &walk, &odd);
+        m_oddRows[std::size_t(y)] = odd;
         pixels.resize(m_parent.size(), 0);
         for (const FlatRun& run : m_runs)
             pixels[run.label] += std::uint32_t(run.end - run.start);
@@ -207,7 +214,7 @@ std::size_t FlatFillPlan::WriteKeptRows(TBitmap32& image, int yBegin, int yEnd,
         const int first = yBegin + int(std::int64_t(yEnd - yBegin) * part / parts);
         const int end = yBegin + int(std::int64_t(yEnd - yBegin) * (part + 1) / parts);
         for (int y = first; y < end; ++y) {
-            const RowTarget to{image.ScanLine(y), y, std::size_t(w), log};
+            const RowTarget to{image.ScanLine(y), y, std::size_t(w), log, ExactRow(y)};
             if (m_gap == 0) {
                 const std::uint32_t from = m_keptStart[std::size_t(y)];
                 written[std::size_t(part)] +=
@@ -249,7 +256,7 @@ std::size_t FlatFillPlan::WriteRow(TBitmap32& image, int y, MaskRowBits& bits, F
             LabelSegments(bits, m_aboveRuns, m_runs, count);
         }
     }
-    const std::size_t written = FillRuns({row, y, std::size_t(w), log}, m_runs.data(),
+    const std::size_t written = FillRuns({row, y, std::size_t(w), log, ExactRow(y)}, m_runs.data(),
                                          m_runs.size(), m_colour.begin() + offset);
     m_aboveRuns.swap(m_runs);
     return written;

@@ -55,6 +55,10 @@ private:
     std::size_t WriteKeptRows(TBitmap32& image, int yBegin, int yEnd, const RunsFilled& told) const;
     std::size_t WriteRow(TBitmap32& image, int y, MaskRowBits& bits, FilledRuns* log);
     const SegmentBand& BandOf(int y) const;
+    bool ExactRow(int y) const
+    {
+        return std::size_t(y) < m_oddRows.size() && m_oddRows[std::size_t(y)] == 0;
+    }
 
     int m_gap;
     // Without a gap, the white runs of every row with their labels, while they fit.
@@ -69,6 +73,9 @@ private:
     ScratchVector<std::uint32_t> m_parent;
     ScratchVector<TColor32> m_colour; // by label
     std::size_t m_areas = 0;
+    // Without a gap, whether a row holds white pixels of another alpha (read
+    // again before they are written, for a log); with a gap, empty: any may.
+    std::vector<std::uint8_t> m_oddRows;
     // Where labelling stands while writing: the labelled runs of the row above the next
     // one (with a gap, with the labels of its band) and the last label handed out.
     std::vector<FlatRun> m_aboveRuns;

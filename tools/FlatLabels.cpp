@@ -16,6 +16,7 @@ using tools_detail::FirstClearBit;
 using tools_detail::FirstSetBit;
 using tools_detail::kRgbMask;
 using tools_detail::RunEnd;
+using tools_detail::WhiteRunEnd;
 
 // Joins label with the labels of the runs above that overlap columns [from, to);
 // label 0 takes the first of them. j: the first run above that may overlap.
@@ -70,11 +71,14 @@ void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk
         walk.Reserve(pixels[x]);
 }
 
+static_assert(kFlatFillWhite == ~TColor32(0), "white runs are found by AND");
+
 template <class Union>
 void LabelRuns(const TColor32* pixels, int width, const std::vector<FlatRun>& above,
-               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk)
+               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk, bool* odd)
 {
     runs.clear();
+    bool anyOdd = false;
     std::size_t j = 0;
     int x = 0;
     while (x < width) {
@@ -83,12 +87,14 @@ void LabelRuns(const TColor32* pixels, int width, const std::vector<FlatRun>& ab
             ReserveColors(pixels, x, start, *walk);
         if (start == width)
             break;
-        const int end = RunEnd(pixels, start + 1, width, kFlatFillWhite, kRgbMask);
+        const int end = WhiteRunEnd(pixels, start, width, anyOdd);
         std::uint32_t label = 0;
         JoinAbove(above, 0, start, end, j, label, unite);
         runs.push_back({start, end, label != 0 ? label : unite.New()});
         x = end;
     }
+    if (odd)
+        *odd = anyOdd;
 }
 
 template <class Union>
@@ -107,9 +113,9 @@ void LabelSegments(const MaskRowBits& bits, const std::vector<FlatRun>& above,
 }
 
 template void LabelRuns<LabelUnion>(const TColor32*, int, const std::vector<FlatRun>&,
-                                    std::vector<FlatRun>&, LabelUnion&, AreaColorWalk*);
+                                    std::vector<FlatRun>&, LabelUnion&, AreaColorWalk*, bool*);
 template void LabelRuns<NoUnion>(const TColor32*, int, const std::vector<FlatRun>&,
-                                 std::vector<FlatRun>&, NoUnion&, AreaColorWalk*);
+                                 std::vector<FlatRun>&, NoUnion&, AreaColorWalk*, bool*);
 template void LabelSegments<LabelUnion>(const MaskRowBits&, const std::vector<FlatRun>&,
                                         std::vector<FlatRun>&, LabelUnion&);
 template void LabelSegments<NoUnion>(const MaskRowBits&, const std::vector<FlatRun>&,

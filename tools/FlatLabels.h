@@ -76,10 +76,11 @@ void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk
 
 // Without a gap: the white runs of a row, each labelled by the first run above it that
 // it touches, else a new label; every other run above it touches is joined to that
-// label. walk, when given, reserves the colours between the runs.
+// label. walk, when given, reserves the colours between the runs; odd, when given,
+// is set when a run holds a pixel that is white only without its alpha.
 template <class Union>
 void LabelRuns(const TColor32* pixels, int width, const std::vector<FlatRun>& above,
-               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk);
+               std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk, bool* odd = nullptr);
 
 // With a gap: the segments of a row of the mask, labelled the same way by the segments
 // above that they join.

@@ -56,21 +56,72 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
 
-// Fills run [left, right) of row y (of a picture width wide) with colour and names it in
-// log, with the pixels in it that were not exactly log.before: each pixel is read and
-// written in one pass, sixteen at a time, so naming costs next to nothing beside the
-// write. A run that goes on where the last one ended, in its colour, lengthens it (a
-// fill with gaps writes an area segment by segment). Should the log's memory run out,
-// the log keeps just what was written.
-inline void LogAndFillRun(FilledRuns& log, TColor32* row, int y, std::size_t width, int left,
-                          int right, TColor32 colour)
+// First column in [from, to) whose pixel is not white without its alpha (its RGB all
+// ones), or to; notes in odd whether a pixel before it is white of another alpha, in
+// the same reads: labelling finds out so which rows a fill must read again before
+// writing them. White is all ones, so sixteen pixels are white when their AND is:
+// a step of a run costs three ANDs and one compare.
+inline int WhiteRunEnd(const TColor32* row, int from, int to, bool& odd)
 {
     using Vec = TColor32 __attribute__((vector_size(16)));
+    constexpr TColor32 kAlpha = ~kRgbMask;
+    const Vec ones = {~0u, ~0u, ~0u, ~0u};
+    const Vec alpha = {kAlpha, kAlpha, kAlpha, kAlpha};
+    const auto allLanes = [](auto lanes) {
+        std::uint64_t halves[2];
+        std::memcpy(halves, &lanes, sizeof halves);
+        return (halves[0] & halves[1]) == ~std::uint64_t(0);
+    };
+    int x = from;
+    for (; x + 16 <= to; x += 16) {
+        Vec a, b, c, d;
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, row + x + 4, sizeof b);
+        std::memcpy(&c, row + x + 8, sizeof c);
+        std::memcpy(&d, row + x + 12, sizeof d);
+        const Vec all = a & b & c & d;
+        if (allLanes(all == ones))
+            continue;
+        if (!allLanes((all | alpha) == ones))
+            break;
+        odd = true;
+    }
+    for (; x < to && (row[x] | kAlpha) == ~0u; ++x)
+        odd = odd || row[x] != ~0u;
+    return x;
+}
+
+// Names run [left, right) of row y, of colour, in log: a run that goes on where the
+// last one ended, in its colour, lengthens it (a fill with gaps writes an area segment
+// by segment).
+inline void NameRun(FilledRuns& log, int y, int left, int right, TColor32 colour)
+{
     if (!log.runs.empty() && log.runs.back().y == y && log.runs.back().right == left &&
         log.runs.back().colour == colour)
         log.runs.back().right = right;
     else
         log.runs.push_back({y, left, right, colour});
+}
+
+// Fills run [left, right) of row y with colour and names it in log, for a run known to
+// hold log.before exactly: nothing needs reading first.
+inline void NameAndFillRun(FilledRuns& log, TColor32* row, int y, int left, int right,
+                           TColor32 colour)
+{
+    NameRun(log, y, left, right, colour);
+    std::fill(row + left, row + right, colour);
+}
+
+// Fills run [left, right) of row y (of a picture width wide) with colour and names it in
+// log, with the pixels in it that were not exactly log.before: each pixel is read and
+// written in one pass, sixteen at a time, so naming costs next to nothing beside the
+// write. Runs are named as NameRun names them. Should the log's memory run out, the
+// log keeps just what was written.
+inline void LogAndFillRun(FilledRuns& log, TColor32* row, int y, std::size_t width, int left,
+                          int right, TColor32 colour)
+{
+    using Vec = TColor32 __attribute__((vector_size(16)));
+    NameRun(log, y, left, right, colour);
     const std::size_t rowStart = std::size_t(y) * width;
     const TColor32 before = log.before;
     const auto logOdd = [&](int from, int to) {
