@@ -160,16 +160,28 @@ private slots:
     // A page large enough to be written in bands on the cores, filled in
     // batches of several bands, twice, the second time in smaller batches:
     // each batch names every pixel it changed once, with what it held where
-    // that was not the clicked colour exactly, and nothing of a batch before.
+    // that was not the clicked colour (or white) exactly, and nothing of a
+    // batch before. Only every third row holds white of another alpha.
+    void bandsNameEachChangedPixelOnce_data()
+    {
+        QTest::addColumn<bool>("allAreas");
+        QTest::newRow("click fill") << false;
+        QTest::newRow("all areas") << true;
+    }
+
     void bandsNameEachChangedPixelOnce()
     {
+        QFETCH(bool, allAreas);
         constexpr int kWidth = 1024, kHeight = 640;
         TBitmap32 page(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const TColor32 alpha = (x * 7 + y * 13 + 1) % 97 == 0 ? 0x40000000u : 0xFF000000u;
+                const bool other = y % 3 == 0 && (x * 7 + y * 13 + 1) % 97 == 0;
+                const TColor32 alpha = other ? 0x40000000u : 0xFF000000u;
                 page.SetPixelS(x, y, x == 500 ? kLine : (0x00FFFFFFu | alpha));
             }
+        const ToolStep step = allAreas ? ToolStep(FlatFillStep{kLine, 0, 0})
+                                       : ToolStep(AreaFillStep{0, 0, kB, kLine, 0});
         for (const int batch : {kHeight, kHeight / 2}) {
             TBitmap32 filled = Copy(page);
             std::vector<int> named(filled.PixelCount(), 0);
@@ -182,7 +194,7 @@ private slots:
                 for (const OddPixel& p : told.odd)
                     QVERIFY(odd.emplace(p.place, p.pixel).second);
             };
-            StepRun run(AreaFillStep{0, 0, kB, kLine, 0}, filled, hooks);
+            StepRun run(step, filled, hooks);
             run.Plan();
             for (int y = 0; y < kHeight; y += batch)
                 run.Rows(y, y + batch);
@@ -194,7 +206,10 @@ private slots:
                 if (wasOdd)
                     QCOMPARE(odd[p], page.Bits()[p]);
             }
-            QCOMPARE(filled.PixelS(kWidth - 1, kHeight - 1), page.PixelS(kWidth - 1, kHeight - 1));
+            const bool rightFilled =
+                filled.PixelS(kWidth - 1, kHeight - 1) != page.PixelS(kWidth - 1, kHeight - 1);
+            QCOMPARE(rightFilled, allAreas);
+            QVERIFY(!odd.empty());
         }
     }
 
