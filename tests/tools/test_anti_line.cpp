@@ -148,13 +148,15 @@ private slots:
         }
     }
 
-    // Every direction on pictures of many shapes, including one-pixel-wide ones and
-    // widths around the vector length, against the literal pass; the same pass with a
-    // log writes the same pixels and names exactly those that changed, in order.
+    // Every direction on pictures of many shapes, including one-pixel-wide ones,
+    // widths around the vector length and rows longer than a log's word of 64
+    // pixels, against the literal pass; the same pass with a log writes the same
+    // pixels and names exactly those that changed, in order.
     void passEqualsLiteralPass()
     {
         QRandomGenerator rng(7);
-        const int sizes[][2] = {{0, 0}, {1, 1}, {1, 9}, {9, 1}, {2, 2}, {17, 5}, {33, 31}};
+        const int sizes[][2] = {{0, 0},  {1, 1},   {1, 9},  {9, 1},  {2, 2},
+                                {17, 5}, {33, 31}, {70, 3}, {137, 6}};
         for (const auto& size : sizes) {
             for (D d : kAllDirections) {
                 for (int round = 0; round < 4; ++round) {
