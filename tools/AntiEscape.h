@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bitmap32.h"
+#include "core/FilledRuns.h"
 
 #include <array>
 #include <cstddef>
@@ -41,8 +42,11 @@ inline constexpr std::array<AntiEscapePattern, 8> kAntiEscapePatterns{{
 // patterns 1 to 8 at each on the current image, cells filled earlier included; cells
 // outside read by the PixelS rule. State lives only in the image, so consecutive row
 // ranges give the same result as one call. Returns the pixels filled.
+// With told, every pixel it changes is told once the rows are done (also when a
+// failure cut them short), as a run of its own with what it held as an odd pixel
+// (FilledRuns, before = escapeColor): a window's history keeps just those.
 std::size_t AntiEscapeRows(TBitmap32& image, TColor32 lineColor, TColor32 escapeColor, int yBegin,
-                           int yEnd);
+                           int yEnd, const RunsFilled& told = {});
 
 // AntiEscapeRows over the whole image.
 inline std::size_t AntiEscape(TBitmap32& image, TColor32 lineColor, TColor32 escapeColor)

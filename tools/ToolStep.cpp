@@ -63,6 +63,8 @@ StepWrites WritesOf(const ToolStep& step)
         return {Kind::Runs}; // their runs, each of the clicked colour or white before
     if (std::holds_alternative<ReplaceColorStep>(step))
         return {Kind::Runs}; // runs of the colour replaced
+    if (std::holds_alternative<AntiEscapeStep>(step))
+        return {Kind::Runs}; // the few pixels it closes gaps with, and what they held
     if (std::holds_alternative<SwapColorsStep>(step) ||
         std::holds_alternative<BlackWhiteStep>(step) || std::holds_alternative<MultiplyStep>(step))
         return {Kind::SeparateRows}; // each pixel from itself (and the second picture's)
@@ -84,7 +86,7 @@ std::size_t RunStepRows(const ToolStep& step, TBitmap32& image, int yBegin, int 
                 return BlackWhiteRows(image, s.threshold, yBegin, yEnd);
             },
             [&](const AntiEscapeStep& s) {
-                return AntiEscapeRows(image, s.line, s.escape, yBegin, yEnd);
+                return AntiEscapeRows(image, s.line, s.escape, yBegin, yEnd, hooks.filled);
             },
             [&](const AntiLinePassStep& s) {
                 return AntiLineStep(image, s.line, s.direction, hooks.written);

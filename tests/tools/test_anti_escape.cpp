@@ -64,6 +64,37 @@ TBitmap32 FromRows(const QStringList& rows)
     return b;
 }
 
+// Told, the same batches write the same pixels and name each pixel they
+// changed once, rows ascending in each batch, with what it held: taking
+// the batches back in turn from the last gives the picture before.
+void CheckToldWrites(const TBitmap32& start, const TBitmap32& expected, TColor32 escape, int batch)
+{
+    TBitmap32 b = Copy(start);
+    std::vector<FilledRuns> batches;
+    const RunsFilled told = [&](const FilledRuns& runs) { batches.push_back(runs); };
+    for (int y = 0; y < b.Height(); y += batch)
+        AntiEscapeRows(b, kLine, escape, y, y + batch, told);
+    QCOMPARE(Rows(b), Rows(expected));
+    std::vector<int> named(b.PixelCount(), 0);
+    for (auto it = batches.rbegin(); it != batches.rend(); ++it) {
+        QCOMPARE(it->before, escape);
+        QCOMPARE(it->odd.size(), it->runs.size()); // each pixel held another colour
+        for (std::size_t k = 0; k < it->runs.size(); ++k) {
+            const FilledRun& run = it->runs[k];
+            QCOMPARE(run.right, run.left + 1);
+            QCOMPARE(run.colour, escape);
+            if (k > 0)
+                QVERIFY(it->runs[k - 1].y <= run.y);
+            ++named[std::size_t(run.y) * std::size_t(b.Width()) + std::size_t(run.left)];
+        }
+        for (const OddPixel& odd : it->odd)
+            b.Bits()[odd.place] = odd.pixel;
+    }
+    for (std::size_t p = 0; p < named.size(); ++p)
+        QCOMPARE(named[p], start.Bits()[p] != expected.Bits()[p] ? 1 : 0);
+    QCOMPARE(Rows(b), Rows(start));
+}
+
 } // namespace
 
 class TestAntiEscape : public QObject
@@ -192,6 +223,7 @@ private slots:
                             got += AntiEscapeRows(b, kLine, escape, y, y + batch);
                         QCOMPARE(Rows(b), Rows(expected));
                         QCOMPARE(got, filled);
+                        CheckToldWrites(start, expected, escape, batch);
                     }
                 }
             }
