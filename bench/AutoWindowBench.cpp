@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,8 +183,11 @@ void PrintOtherPasses(const TBitmap32& page, const QString& dir)
         ToolStep step;
         const PassVariant& variant;
     };
+    const auto second = std::make_shared<const TBitmap32>(MakeFlatMatrix(kWidth, kHeight, 97));
     const Pass passes[] = {
         {"replace", ReplaceColorStep{kLineColor, 0xFFFF8000u}, PassVariants::ColorReplace},
+        {"swap", SwapColorsStep{kLineColor, kWhite}, PassVariants::ColorReplace},
+        {"multiply", MultiplyStep{second}, PassVariants::Multiply},
         {"black and white", BlackWhiteStep{128}, PassVariants::BlackWhite},
         {"anti escape", AntiEscapeStep{kLineColor, 0xFF00FF00u}, PassVariants::AntiEscape},
         {"arrow to the right", AntiLinePassStep{AntiLineDirection::Right, kLineColor},
