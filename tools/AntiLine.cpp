@@ -1,11 +1,14 @@
 #include "AntiLine.h"
 
+#include "RowBands.h"
 #include "RowScan.h"
 #include "core/PixelKernels.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -149,39 +152,71 @@ void KeepUntouched(const TColor32* row, TColor32* keep, int width, int xBegin, i
         keep[width - 1] = row[width - 1];
 }
 
-} // namespace
-
-std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction,
-                         const WrittenPixels& writtenAt)
+// The rows a pass peels: columns [xBegin, xEnd) of rows [yBegin, yEnd), each pixel
+// decided on the picture as it was before the pass, and for a log the offsets each
+// row changed.
+struct PassRows
 {
-    const auto [dx, dy] = OffsetOf(direction);
-    const int width = image.Width();
-    const int height = image.Height();
-    // Columns and rows whose neighbour lies outside are never touched.
-    const int xBegin = dx < 0 ? 1 : 0;
-    const int xEnd = dx > 0 ? width - 1 : width;
-    const int yBegin = dy < 0 ? 1 : 0;
-    const int yEnd = dy > 0 ? height - 1 : height;
-    if (xEnd <= xBegin || yEnd <= yBegin)
-        return 0;
+    int dx;
+    int dy;
+    int xBegin;
+    int xEnd;
+    int yBegin;
+    int yEnd;
+};
 
-    // Every pixel is decided on the image as it was before the pass. Rows run top down,
-    // the fastest way through memory: a row below is still unchanged when read; the row
-    // above is read from its values kept while it was peeled. With a log the peeling
-    // marks the pixels it changed.
+// What a band of rows changed, row by row, told once every band is done.
+struct BandLog
+{
+    struct Row
+    {
+        int y;
+        std::size_t start; // into offsets
+        unsigned count;
+    };
+    std::vector<std::uint32_t> offsets;
+    std::vector<Row> rows;
+};
+
+// Names the pixels row y changed (offsets[0, count)) in log; should its memory run out,
+// the row gets back the line colour it had at each of them, so that every pixel written
+// is named.
+void NameRow(BandLog& log, int y, const std::uint32_t* offsets, unsigned count, TColor32* row,
+             TColor32 lineColor)
+{
+    const std::size_t start = log.offsets.size();
+    try {
+        log.offsets.insert(log.offsets.end(), offsets, offsets + count);
+        log.rows.push_back({y, start, count});
+    } catch (...) {
+        log.offsets.resize(start);
+        for (unsigned k = 0; k < count; ++k)
+            row[offsets[k]] = lineColor;
+        throw;
+    }
+}
+
+// Peels rows [yFrom, yTo) of pass. Rows run top down, the fastest way through memory: a
+// row below is still unchanged when read, but for the row after yTo, read from below
+// when given; the row above is read from its values kept while it was peeled, and for
+// the first row from above. With a log the peeling marks the pixels it changed.
+std::size_t PeelRows(TBitmap32& image, TColor32 lineColor, const PassRows& pass, int yFrom, int yTo,
+                     const TColor32* above, const TColor32* below, BandLog* log)
+{
+    const int width = image.Width();
+    const auto [dx, dy, xBegin, xEnd, yBegin, yEnd] = pass;
+    const int count = xEnd - xBegin;
     std::vector<TColor32> kept[2];
     if (dy < 0) {
         kept[0].resize(std::size_t(width));
         kept[1].resize(std::size_t(width));
     }
-    std::vector<std::uint32_t> rowLog(writtenAt ? std::size_t(width) : 0);
-    std::vector<std::uint8_t> rowBlocks(writtenAt ? (std::size_t(width) / kLanes + 8) / 8 * 8 : 0);
-    std::uint8_t* const blocks = writtenAt ? rowBlocks.data() : nullptr;
-    const TColor32* above = image.ScanLine(0);
+    std::vector<std::uint32_t> rowLog(log ? std::size_t(width) : 0);
+    std::vector<std::uint8_t> rowBlocks(log ? (std::size_t(width) / kLanes + 8) / 8 * 8 : 0);
+    std::uint8_t* const blocks = log ? rowBlocks.data() : nullptr;
     std::size_t written = 0;
-    for (int y = yBegin; y < yEnd; ++y) {
+    for (int y = yFrom; y < yTo; ++y) {
         TColor32* row = image.ScanLine(y) + xBegin;
-        const int count = xEnd - xBegin;
         unsigned rowWritten = 0;
         if (dy == 0 && dx < 0) {
             rowWritten = PeelSpanFromLeft(row, count, lineColor, blocks);
@@ -191,15 +226,85 @@ std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection
             KeepUntouched(image.ScanLine(y), keep - xBegin, width, xBegin, xEnd);
             above = keep - xBegin;
         } else {
-            const TColor32* nb = image.ScanLine(y + dy) + xBegin + dx;
-            rowWritten = PeelSpan(row, nb, count, lineColor, nullptr, blocks);
+            const TColor32* next = y + dy == yTo && below ? below : image.ScanLine(y + dy);
+            rowWritten = PeelSpan(row, next + xBegin + dx, count, lineColor, nullptr, blocks);
         }
         written += rowWritten;
-        if (writtenAt && rowWritten > 0)
-            writtenAt(std::size_t(y) * std::size_t(width) + std::size_t(xBegin), rowLog.data(),
-                      ChangedOffsets(blocks, count, rowLog.data()));
+        if (log && rowWritten > 0)
+            NameRow(*log, y, rowLog.data(), ChangedOffsets(blocks, count, rowLog.data()), row,
+                    lineColor);
     }
     return written;
+}
+
+// A pass with a log, in bands of rows on all cores: a window shows one picture, and
+// its cores would otherwise wait. A band reads the row beyond its edge that the next
+// or the last band peels from a copy made before any band starts. The bands' rows are
+// told in order once all are done, also those done before a band failed.
+std::size_t PeelInBands(TBitmap32& image, TColor32 lineColor, const PassRows& pass,
+                        const WrittenPixels& writtenAt)
+{
+    using namespace tools_detail;
+    const int width = image.Width();
+    const int rows = pass.yEnd - pass.yBegin;
+    const int bands = BandCount(width, rows);
+    const auto bandStart = [&](int b) { return pass.yBegin + BandStart(rows, bands, b); };
+    const auto bandCount = static_cast<std::size_t>(bands);
+    std::vector<std::vector<TColor32>> edges(bandCount);
+    for (int b = 0; b < bands; ++b) {
+        const int edge = pass.dy < 0 && b > 0           ? bandStart(b) - 1
+                         : pass.dy > 0 && b + 1 < bands ? bandStart(b + 1)
+                                                        : -1;
+        if (edge >= 0)
+            edges[std::size_t(b)].assign(image.ScanLine(edge), image.ScanLine(edge) + width);
+    }
+    std::vector<BandLog> logs(bandCount);
+    std::vector<std::size_t> written(bandCount, 0);
+    std::exception_ptr failure;
+    try {
+        RunBands(bands, [&](int b) {
+            const std::vector<TColor32>& edge = edges[std::size_t(b)];
+            const int first = bandStart(b);
+            const TColor32* above =
+                pass.dy < 0 ? (b > 0 ? edge.data() : image.ScanLine(first - 1)) : nullptr;
+            const TColor32* below = pass.dy > 0 && !edge.empty() ? edge.data() : nullptr;
+            written[std::size_t(b)] = PeelRows(image, lineColor, pass, first, bandStart(b + 1),
+                                               above, below, &logs[std::size_t(b)]);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const BandLog& log : logs)
+        for (const BandLog::Row& row : log.rows)
+            writtenAt(std::size_t(row.y) * std::size_t(width) + std::size_t(pass.xBegin),
+                      log.offsets.data() + row.start, row.count);
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::accumulate(written.begin(), written.end(), std::size_t(0));
+}
+
+} // namespace
+
+std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction,
+                         const WrittenPixels& writtenAt)
+{
+    const auto [dx, dy] = OffsetOf(direction);
+    const int width = image.Width();
+    const int height = image.Height();
+    // Columns and rows whose neighbour lies outside are never touched.
+    const PassRows pass{dx,
+                        dy,
+                        dx < 0 ? 1 : 0,
+                        dx > 0 ? width - 1 : width,
+                        dy < 0 ? 1 : 0,
+                        dy > 0 ? height - 1 : height};
+    if (pass.xEnd <= pass.xBegin || pass.yEnd <= pass.yBegin)
+        return 0;
+    if (writtenAt)
+        return PeelInBands(image, lineColor, pass, writtenAt);
+    // Row 0 is never peeled when the row above counts.
+    return PeelRows(image, lineColor, pass, pass.yBegin, pass.yEnd, image.ScanLine(0), nullptr,
+                    nullptr);
 }
 
 std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor)

@@ -187,6 +187,34 @@ private slots:
         }
     }
 
+    // A page large enough to be peeled in bands on the cores when logged: in
+    // every direction the bands read across their edges the rows as they were
+    // before the pass, and the log names exactly the pixels that changed, in
+    // order.
+    void loggedPassInBandsEqualsLiteralPass()
+    {
+        QRandomGenerator rng(9);
+        const TBitmap32 start = RandomPicture(rng, 600, 500, {{kLine, 4}, {kA, 2}, {kB, 1}});
+        for (D d : kAllDirections) {
+            TBitmap32 expected = Copy(start);
+            const auto written = ReferenceStep(expected, kLine, d);
+            TBitmap32 logged = Copy(start);
+            std::vector<std::size_t> named;
+            const WrittenPixels log = [&](std::size_t first, const std::uint32_t* at,
+                                          unsigned count) {
+                for (unsigned k = 0; k < count; ++k)
+                    named.push_back(first + at[k]);
+            };
+            QCOMPARE(AntiLineStep(logged, kLine, d, log), written);
+            QCOMPARE(Rows(logged), Rows(expected));
+            std::vector<std::size_t> changed;
+            for (std::size_t i = 0; i < start.PixelCount(); ++i)
+                if (start.Bits()[i] != expected.Bits()[i])
+                    changed.push_back(i);
+            QCOMPARE(named, changed);
+        }
+    }
+
     void countAndPresence()
     {
         TBitmap32 empty;
