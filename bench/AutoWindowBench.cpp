@@ -167,11 +167,11 @@ void RunFillWindowBench(Report& report, const TBitmap32& page, const QString& di
     CloseWindow(form);
 }
 
-// The row passes and an arrow pass, each one user action as its page runs it,
-// at "Einpassen" and 100 %: printed without a budget, the window's next work.
-void PrintOtherPasses(const TBitmap32& page, const QString& dir)
+// The row passes and two arrow passes, each one user action as its page runs
+// it, at "Einpassen", 100 % and 400 %, each against the same step alone.
+void RunOtherPassesBench(Report& report, const TBitmap32& page, const QString& dir)
 {
-    std::printf("\nother passes on the %d x %d page (no budget yet)\n", kWidth, kHeight);
+    std::printf("\nother passes on the %d x %d page\n", kWidth, kHeight);
     TMainForm form;
     if (!OpenInWindow(form, page, dir + QStringLiteral("/other-page.bmp")))
         return;
@@ -192,10 +192,11 @@ void PrintOtherPasses(const TBitmap32& page, const QString& dir)
         {"anti escape", AntiEscapeStep{kLineColor, 0xFF00FF00u}, PassVariants::AntiEscape},
         {"arrow to the right", AntiLinePassStep{AntiLineDirection::Right, kLineColor},
          PassVariants::AntiLine},
+        {"arrow up", AntiLinePassStep{AntiLineDirection::Up, kLineColor}, PassVariants::AntiLine},
     };
-    for (int percent : {0, 100}) {
+    for (int percent : {0, 100, 400}) {
         ZoomTo(form, percent);
-        const std::string zoom = percent == 0 ? "Einpassen" : "100 %";
+        const std::string zoom = percent == 0 ? "Einpassen" : std::to_string(percent) + " %";
         for (const Pass& pass : passes) {
             const auto action = [&] {
                 RunAction(&form, [&] {
@@ -204,8 +205,8 @@ void PrintOtherPasses(const TBitmap32& page, const QString& dir)
                     edit.Run(pass.step, pass.variant);
                 });
             };
-            Print(std::string(pass.name) + " in window, " + zoom,
-                  InWindowAndAlone(form, action, page, pass.step));
+            PrintAndAdd(report, std::string(pass.name) + " in window, " + zoom,
+                        InWindowAndAlone(form, action, page, pass.step));
             Press(form, "btn_undo");
         }
     }
@@ -257,5 +258,5 @@ void RunAutoWindowBench(Report& report, const QString& dir)
     }
     CloseWindow(form);
     RunFillWindowBench(report, page, dir);
-    PrintOtherPasses(page, dir);
+    RunOtherPassesBench(report, page, dir);
 }
