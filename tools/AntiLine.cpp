@@ -307,12 +307,17 @@ std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection
                     nullptr);
 }
 
-std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor)
+std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor, bool allCores)
 {
-    std::size_t count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        count += tools_detail::CountPixels(image.ScanLine(y), image.Width(), lineColor);
-    return count;
+    using namespace tools_detail;
+    const int height = image.Height();
+    const int bands = allCores ? BandCount(image.Width(), height) : 1;
+    std::vector<std::size_t> counts(static_cast<std::size_t>(bands), 0);
+    RunBands(bands, [&](int b) {
+        for (int y = BandStart(height, bands, b); y < BandStart(height, bands, b + 1); ++y)
+            counts[std::size_t(b)] += CountPixels(image.ScanLine(y), image.Width(), lineColor);
+    });
+    return std::accumulate(counts.begin(), counts.end(), std::size_t(0));
 }
 
 bool LineColorPresent(const TBitmap32& image, TColor32 lineColor)

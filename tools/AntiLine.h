@@ -22,8 +22,9 @@ using WrittenPixels =
 std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction,
                          const WrittenPixels& writtenAt = {});
 
-// Number of pixels equal to the line colour.
-std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor);
+// Number of pixels equal to the line colour; with allCores, counted in bands of rows
+// on the cores.
+std::size_t CountLineColorPixels(const TBitmap32& image, TColor32 lineColor, bool allCores = false);
 
 // Whether any pixel equals the line colour; stops at the first one.
 bool LineColorPresent(const TBitmap32& image, TColor32 lineColor);

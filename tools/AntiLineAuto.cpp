@@ -13,18 +13,19 @@ constexpr std::size_t kListDivisor = 8;
 // Keeps the number of line pixels without rescanning: a pass writes only line pixels, and
 // every pixel written leaves the line colour, so the count drops by exactly the pixels
 // written. The counts and presence checks of the loop therefore equal full scans.
+// With allCores its scans of the whole picture run in bands on the cores.
 class LinePeeler
 {
 public:
-    LinePeeler(TBitmap32& image, TColor32 lineColor)
-        : m_image(image), m_lineColor(lineColor),
-          m_remaining(CountLineColorPixels(image, lineColor))
+    LinePeeler(TBitmap32& image, TColor32 lineColor, bool allCores)
+        : m_image(image), m_lineColor(lineColor), m_allCores(allCores),
+          m_remaining(CountLineColorPixels(image, lineColor, allCores))
     {}
 
     std::size_t Pass(AntiLineDirection direction, const WrittenPixels& writtenAt)
     {
         if (!m_list && m_remaining <= m_image.PixelCount() / kListDivisor)
-            m_list.emplace(m_image, m_lineColor, m_remaining);
+            m_list.emplace(m_image, m_lineColor, m_remaining, m_allCores);
         const std::size_t written =
             m_list ? m_list->Peel(m_image, m_lineColor, OffsetOf(direction), writtenAt)
                    : AntiLineStep(m_image, m_lineColor, direction, writtenAt);
@@ -37,6 +38,7 @@ public:
 private:
     TBitmap32& m_image;
     TColor32 m_lineColor;
+    bool m_allCores;
     std::size_t m_remaining;
     std::optional<LinePixelList> m_list;
 };
@@ -51,7 +53,10 @@ bool StopRequested(const AntiLineHooks& hooks)
 AutoAntiLineResult AutoAntiLine(TBitmap32& image, TColor32 lineColor, AutoAntiLineMode mode,
                                 const AntiLineHooks& hooks)
 {
-    LinePeeler peeler(image, lineColor);
+    // A window's AUTO, which logs what it writes, scans on all cores, as its logged
+    // arrow passes peel: the window shows one picture, where the batch program runs
+    // pages side by side.
+    LinePeeler peeler(image, lineColor, bool(hooks.written));
     AutoAntiLineResult result;
     bool cycleComplete = true;
     while (cycleComplete) {

@@ -1,23 +1,60 @@
 #include "LinePixelList.h"
 
+#include "RowBands.h"
 #include "RowScan.h"
 
 #include <algorithm>
 
-LinePixelList::LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected)
+LinePixelList::LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected,
+                             bool allCores)
     : m_begin(std::size_t(image.Height())), m_end(std::size_t(image.Height()))
 {
-    m_columns.reserve(expected);
+    using namespace tools_detail;
+    const int height = image.Height();
+    const int bands = allCores ? BandCount(image.Width(), height) : 1;
+    if (bands == 1) {
+        m_columns.reserve(expected);
+        CollectRows(image, lineColor, 0, height, m_columns);
+        m_size = m_columns.size();
+        return;
+    }
+    // Each band collects its own rows; the parts are then put together in order,
+    // each band's indices moved past the parts before it.
+    const auto bandCount = static_cast<std::size_t>(bands);
+    std::vector<std::vector<std::uint32_t>> parts(bandCount);
+    RunBands(bands, [&](int b) {
+        parts[std::size_t(b)].reserve(expected / bandCount);
+        CollectRows(image, lineColor, BandStart(height, bands, b), BandStart(height, bands, b + 1),
+                    parts[std::size_t(b)]);
+    });
+    std::vector<std::size_t> offsets(bandCount, 0);
+    for (std::size_t b = 1; b < bandCount; ++b)
+        offsets[b] = offsets[b - 1] + parts[b - 1].size();
+    m_columns.resize(offsets.back() + parts.back().size());
+    RunBands(bands, [&](int b) {
+        const std::vector<std::uint32_t>& part = parts[std::size_t(b)];
+        const auto offset = std::uint32_t(offsets[std::size_t(b)]);
+        std::copy(part.begin(), part.end(), m_columns.begin() + std::ptrdiff_t(offset));
+        for (int y = BandStart(height, bands, b); y < BandStart(height, bands, b + 1); ++y) {
+            m_begin[std::size_t(y)] += offset;
+            m_end[std::size_t(y)] += offset;
+        }
+    });
+    m_size = m_columns.size();
+}
+
+void LinePixelList::CollectRows(const TBitmap32& image, TColor32 lineColor, int yBegin, int yEnd,
+                                std::vector<std::uint32_t>& columns)
+{
     const int width = image.Width();
-    for (int y = 0; y < image.Height(); ++y) {
+    for (int y = yBegin; y < yEnd; ++y) {
         const TColor32* row = image.ScanLine(y);
-        m_begin[y] = std::uint32_t(m_columns.size());
+        m_begin[std::size_t(y)] = std::uint32_t(columns.size());
         for (int x = tools_detail::FindPixel(row, 0, width, lineColor); x < width;
              x = tools_detail::FindPixel(row, x + 1, width, lineColor))
-            m_columns.push_back(std::uint32_t(x));
-        m_end[y] = std::uint32_t(m_columns.size());
+            columns.push_back(std::uint32_t(x));
+        m_end[std::size_t(y)] = std::uint32_t(columns.size());
     }
-    m_size = m_columns.size();
 }
 
 std::size_t LinePixelList::Peel(TBitmap32& image, TColor32 lineColor, NeighbourOffset offset,

@@ -15,7 +15,9 @@ class LinePixelList
 {
 public:
     // Collects every pixel equal to lineColor; expected is a hint for the capacity.
-    LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected);
+    // With allCores, in bands of rows on the cores.
+    LinePixelList(const TBitmap32& image, TColor32 lineColor, std::size_t expected,
+                  bool allCores = false);
 
     // The same pass as AntiLineStep, visiting only listed pixels in the pass's order.
     // Pixels written leave the line colour and the list. Returns the pixels written;
@@ -26,6 +28,10 @@ public:
     std::size_t Size() const { return m_size; }
 
 private:
+    // Appends the line pixels of rows [yBegin, yEnd) to columns, each row's entries
+    // noted as indices into columns.
+    void CollectRows(const TBitmap32& image, TColor32 lineColor, int yBegin, int yEnd,
+                     std::vector<std::uint32_t>& columns);
     // log, when not null, receives the columns written (forward ascending, backward descending).
     std::size_t PeelRowForward(TColor32* row, const TColor32* nb, int y, int dx, int width,
                                TColor32 lineColor, std::uint32_t* log);

@@ -294,7 +294,8 @@ private slots:
     }
 
     // Whole-image passes, the list of line pixels late in the run and the tracked counts
-    // must give exactly what the literal loop gives, for sparse and dense line pixels.
+    // must give exactly what the literal loop gives, for sparse and dense line pixels,
+    // with a log and without.
     void autoEqualsLiteralLoop_data()
     {
         QTest::addColumn<int>("mode");
@@ -311,6 +312,13 @@ private slots:
                                              .arg(h);
                     QTest::newRow(qPrintable(name)) << mode << weight << w << h;
                 }
+        // Large enough that a logged run (the window's) counts and lists its line
+        // pixels in bands on the cores.
+        for (int mode : {0, 1})
+            for (int weight : {10, 40})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2% in bands").arg(mode ? "B" : "A").arg(weight)))
+                    << mode << weight << 600 << 500;
     }
     void autoEqualsLiteralLoop()
     {
