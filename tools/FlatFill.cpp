@@ -76,7 +76,8 @@ bool HasWhiteArea(const TBitmap32& image)
     return false;
 }
 
-FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands)
+FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands,
+                           int findBands)
     : m_gap(std::max(0, gap)), m_keeping(m_gap == 0), m_keptLimit(image.PixelCount() / 2),
       m_keptStart(m_keeping ? std::size_t(image.Height()) + 1 : 0, 0)
 {
@@ -84,7 +85,9 @@ FlatFillPlan::FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int m
     walk.Reserve(kFlatFillWhite);
     walk.Reserve(line);
     ScratchVector<std::uint32_t> pixels; // by label
-    if (m_gap == 0)
+    if (m_gap == 0 && findBands > 1)
+        LabelFoundWhiteRuns(image, walk, pixels, findBands);
+    else if (m_gap == 0)
         LabelWhiteRuns(image, walk, pixels);
     else
         LabelMaskBands(image, line, bands, walk, pixels);
@@ -104,11 +107,86 @@ void FlatFillPlan::LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
         bool odd = false;
         LabelRuns(image.ScanLine(y), image.Width(), m_aboveRuns, m_runs, unite, &walk, &odd);
         m_oddRows[std::size_t(y)] = odd;
-        pixels.resize(m_parent.size(), 0);
-        for (const FlatRun& run : m_runs)
-            pixels[run.label] += std::uint32_t(run.end - run.start);
-        KeepRuns(y);
-        m_aboveRuns.swap(m_runs);
+        LabelRow(y, pixels);
+    }
+}
+
+// Row y's runs, labelled, counted and kept; the row below labels against them.
+void FlatFillPlan::LabelRow(int y, ScratchVector<std::uint32_t>& pixels)
+{
+    pixels.resize(m_parent.size(), 0);
+    for (const FlatRun& run : m_runs)
+        pixels[run.label] += std::uint32_t(run.end - run.start);
+    KeepRuns(y);
+    m_aboveRuns.swap(m_runs);
+}
+
+namespace {
+
+// Rows found ahead at a time: a few thousand runs, which stay in the cache until
+// they are labelled.
+constexpr int kFoundChunkRows = 256;
+
+// What a band found in its rows of a chunk: the runs, where each row's end, and the
+// colours between the runs, a run of one colour once.
+struct FoundRows
+{
+    std::vector<FlatRun> runs;
+    std::vector<std::size_t> rowEnds;
+    std::vector<TColor32> colours;
+};
+
+void FindRows(const TBitmap32& image, int yBegin, int yEnd, FoundRows& found,
+              std::vector<std::uint8_t>& oddRows)
+{
+    found.runs.clear();
+    found.rowEnds.clear();
+    found.colours.clear();
+    const int w = image.Width();
+    for (int y = yBegin; y < yEnd; ++y) {
+        const TColor32* row = image.ScanLine(y);
+        oddRows[std::size_t(y)] = FindWhiteRuns(row, w, found.runs, [&](int from, int to) {
+            for (int x = from; x < to; x = tools_detail::RunEnd(row, x + 1, to, row[x], ~0u))
+                if (found.colours.empty() || found.colours.back() != row[x])
+                    found.colours.push_back(row[x]);
+        });
+        found.rowEnds.push_back(found.runs.size());
+    }
+}
+
+} // namespace
+
+// LabelWhiteRuns with each chunk's runs found in bands on the cores first, then
+// labelled row by row in order: the same labels, since each row's runs are.
+void FlatFillPlan::LabelFoundWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
+                                       ScratchVector<std::uint32_t>& pixels, int bands)
+{
+    m_parent.assign(1, 0);
+    pixels.assign(1, 0);
+    LabelUnion unite(m_parent);
+    const int h = image.Height();
+    m_oddRows.assign(std::size_t(h), 0);
+    std::vector<FoundRows> found(static_cast<std::size_t>(bands));
+    for (int chunk = 0; chunk < h; chunk += kFoundChunkRows) {
+        const int rows = std::min(kFoundChunkRows, h - chunk);
+        const auto first = [&](int b) { return chunk + BandStart(rows, bands, b); };
+        RunBands(bands, [&](int b) {
+            FindRows(image, first(b), first(b + 1), found[std::size_t(b)], m_oddRows);
+        });
+        for (int b = 0; b < bands; ++b) {
+            const FoundRows& band = found[std::size_t(b)];
+            for (const TColor32 colour : band.colours)
+                walk.Reserve(colour);
+            std::size_t start = 0;
+            for (int y = first(b); y < first(b + 1); ++y) {
+                const std::size_t end = band.rowEnds[std::size_t(y - first(b))];
+                m_runs.assign(band.runs.begin() + std::ptrdiff_t(start),
+                              band.runs.begin() + std::ptrdiff_t(end));
+                LabelFoundRuns(m_runs.data(), m_runs.size(), m_aboveRuns, unite);
+                LabelRow(y, pixels);
+                start = end;
+            }
+        }
     }
 }
 

@@ -27,11 +27,15 @@ bool HasWhiteArea(const TBitmap32& image);
 // labelled row by row (union-find, FlatLabels.h), with a gap in bands of rows on all
 // cores; writing takes each row's labelled runs where they were kept, else labels the
 // row again the same way, so no label is kept per pixel. The colours never depend on
-// the number of bands (bands 0: one per core).
+// the number of bands (bands 0: one per core). Without a gap, rows are labelled in
+// order; with findBands above 1 (a window's fill: the batch program runs pages side
+// by side) their white runs are found ahead, a chunk of rows at a time in that many
+// bands on the cores.
 class FlatFillPlan
 {
 public:
-    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands = 0);
+    FlatFillPlan(const TBitmap32& image, TColor32 line, int gap, int minArea, int bands = 0,
+                 int findBands = 1);
     ~FlatFillPlan();
 
     // The white areas found, coloured and given the line colour alike.
@@ -45,6 +49,9 @@ public:
 private:
     void LabelWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
                         ScratchVector<std::uint32_t>& pixels);
+    void LabelFoundWhiteRuns(const TBitmap32& image, AreaColorWalk& walk,
+                             ScratchVector<std::uint32_t>& pixels, int bands);
+    void LabelRow(int y, ScratchVector<std::uint32_t>& pixels);
     void LabelMaskBands(const TBitmap32& image, TColor32 line, int bands, AreaColorWalk& walk,
                         ScratchVector<std::uint32_t>& pixels);
     void ChooseColors(AreaColorWalk& walk, TColor32 line, int minArea,

@@ -6,6 +6,7 @@
 #include "RowRuns.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -73,26 +74,46 @@ void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk
 
 static_assert(kFlatFillWhite == ~TColor32(0), "white runs are found by AND");
 
+bool FindWhiteRuns(const TColor32* pixels, int width, std::vector<FlatRun>& runs,
+                   const std::function<void(int, int)>& between)
+{
+    bool odd = false;
+    int x = 0;
+    while (x < width) {
+        const int start = FindColor(pixels, x, width, kFlatFillWhite, kRgbMask);
+        if (between)
+            between(x, start);
+        if (start == width)
+            break;
+        const int end = WhiteRunEnd(pixels, start, width, odd);
+        runs.push_back({start, end, 0});
+        x = end;
+    }
+    return odd;
+}
+
+template <class Union>
+void LabelFoundRuns(FlatRun* runs, std::size_t count, const std::vector<FlatRun>& above,
+                    Union& unite)
+{
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t label = 0;
+        JoinAbove(above, 0, runs[k].start, runs[k].end, j, label, unite);
+        runs[k].label = label != 0 ? label : unite.New();
+    }
+}
+
 template <class Union>
 void LabelRuns(const TColor32* pixels, int width, const std::vector<FlatRun>& above,
                std::vector<FlatRun>& runs, Union& unite, AreaColorWalk* walk, bool* odd)
 {
     runs.clear();
-    bool anyOdd = false;
-    std::size_t j = 0;
-    int x = 0;
-    while (x < width) {
-        const int start = FindColor(pixels, x, width, kFlatFillWhite, kRgbMask);
+    const bool anyOdd = FindWhiteRuns(pixels, width, runs, [&](int from, int to) {
         if (walk != nullptr)
-            ReserveColors(pixels, x, start, *walk);
-        if (start == width)
-            break;
-        const int end = WhiteRunEnd(pixels, start, width, anyOdd);
-        std::uint32_t label = 0;
-        JoinAbove(above, 0, start, end, j, label, unite);
-        runs.push_back({start, end, label != 0 ? label : unite.New()});
-        x = end;
-    }
+            ReserveColors(pixels, from, to, *walk);
+    });
+    LabelFoundRuns(runs.data(), runs.size(), above, unite);
     if (odd)
         *odd = anyOdd;
 }
@@ -116,6 +137,8 @@ template void LabelRuns<LabelUnion>(const TColor32*, int, const std::vector<Flat
                                     std::vector<FlatRun>&, LabelUnion&, AreaColorWalk*, bool*);
 template void LabelRuns<NoUnion>(const TColor32*, int, const std::vector<FlatRun>&,
                                  std::vector<FlatRun>&, NoUnion&, AreaColorWalk*, bool*);
+template void LabelFoundRuns<LabelUnion>(FlatRun*, std::size_t, const std::vector<FlatRun>&,
+                                         LabelUnion&);
 template void LabelSegments<LabelUnion>(const MaskRowBits&, const std::vector<FlatRun>&,
                                         std::vector<FlatRun>&, LabelUnion&);
 template void LabelSegments<NoUnion>(const MaskRowBits&, const std::vector<FlatRun>&,

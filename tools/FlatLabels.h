@@ -5,6 +5,7 @@
 #include "core/Bitmap32.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The labelling of "Alle Flächen färben" (FlatFill.h); internal to the tools library.
@@ -73,6 +74,18 @@ struct NoUnion
 
 // Reserves the colours of pixels [from, to) of a row, a run of one colour at a time.
 void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk);
+
+// Without a gap: the white runs of a row appended to runs, label 0, found apart from
+// labelling (so that rows can be searched on the cores before they are labelled in
+// order); between(from, to) hears of the columns before each run and after the last.
+// Returns whether a run holds a pixel that is white only without its alpha.
+bool FindWhiteRuns(const TColor32* pixels, int width, std::vector<FlatRun>& runs,
+                   const std::function<void(int, int)>& between = {});
+
+// Labels runs[0, count) of a row, found by FindWhiteRuns, as LabelRuns labels them.
+template <class Union>
+void LabelFoundRuns(FlatRun* runs, std::size_t count, const std::vector<FlatRun>& above,
+                    Union& unite);
 
 // Without a gap: the white runs of a row, each labelled by the first run above it that
 // it touches, else a new label; every other run above it touches is joined to that

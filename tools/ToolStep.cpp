@@ -8,6 +8,7 @@
 #include "ColorChanger.h"
 #include "FlatFill.h"
 #include "Multiply.h"
+#include "RowBands.h"
 #include "core/MemoryBudget.h"
 
 #include <utility>
@@ -32,10 +33,14 @@ std::unique_ptr<AreaFillPlan> PlanAreaFill(const AreaFillStep& s, const TBitmap3
     return std::make_unique<AreaFillPlan>(image, s.x, s.y, s.line, s.gap);
 }
 
-std::unique_ptr<FlatFillPlan> PlanFlatFill(const FlatFillStep& s, const TBitmap32& image)
+// A window's fill (one that tells its runs) finds its runs on all cores: the window
+// shows one picture, where the batch program runs pages side by side.
+std::unique_ptr<FlatFillPlan> PlanFlatFill(const FlatFillStep& s, const TBitmap32& image,
+                                           bool allCores = false)
 {
     RequireMemory(AreaMaskBytes(image));
-    return std::make_unique<FlatFillPlan>(image, s.line, s.gap, s.minArea);
+    const int findBands = allCores ? tools_detail::BandCount(image.Width(), image.Height()) : 1;
+    return std::make_unique<FlatFillPlan>(image, s.line, s.gap, s.minArea, 0, findBands);
 }
 
 AntiLineHooks AutoHooks(const StepHooks& hooks)
@@ -126,7 +131,7 @@ void StepRun::Plan()
     if (const auto* fill = std::get_if<AreaFillStep>(&m_step))
         m_areaFill = PlanAreaFill(*fill, m_image);
     else if (const auto* flat = std::get_if<FlatFillStep>(&m_step))
-        m_flatFill = PlanFlatFill(*flat, m_image);
+        m_flatFill = PlanFlatFill(*flat, m_image, bool(m_hooks.filled));
 }
 
 std::size_t StepRun::RowsOnce(int yBegin, int yEnd)

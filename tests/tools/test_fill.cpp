@@ -318,8 +318,10 @@ private slots:
             }
     }
 
-    // Labelled in bands of rows or in one, written whole or in ranges of any size, with
-    // rows of more segments than their own bytes hold: the same pixels.
+    // Labelled in bands of rows or in one, without a gap its runs found ahead in bands
+    // (a window's) or not, written whole or in ranges of any size, with rows of more
+    // segments than their own bytes hold: the same pixels. The art holds the colours
+    // the first areas would get on white alone, which the areas must then avoid.
     void flatFillTheSameInAnyBands_data()
     {
         QTest::addColumn<int>("width");
@@ -330,6 +332,7 @@ private slots:
         QTest::newRow("a word and a tail") << 90 << 70 << 3 << 5;
         QTest::newRow("wide") << 300 << 120 << 4 << 0;
         QTest::newRow("without a gap") << 120 << 60 << 0 << 3;
+        QTest::newRow("without a gap, rows found in chunks") << 100 << 700 << 0 << 0;
     }
 
     void flatFillTheSameInAnyBands()
@@ -339,20 +342,36 @@ private slots:
         QFETCH(int, gap);
         QFETCH(int, minArea);
         QRandomGenerator rng(quint32(width * height + gap));
-        const TBitmap32 art = LineArt(rng, width, height);
+        TBitmap32 art = LineArt(rng, width, height);
+        // The colours eight cells get on white alone, where nothing else is reserved,
+        // become the art's only colours beside white and the line.
+        TBitmap32 cells(8 * 3, 1);
+        for (int x = 0; x < cells.Width(); ++x)
+            cells.ScanLine(0)[x] = x % 3 == 2 ? kLine : kOpen;
+        RunStep(FlatFillStep{kLine, 0, 0}, cells);
+        std::set<TColor32> taken;
+        for (int k = 0; k < 8; ++k)
+            taken.insert(cells.PixelS(3 * k, 0));
+        std::size_t other = 0;
+        for (TColor32& p : art.Pixels())
+            if (p != kLine && (p & 0x00FFFFFFu) != (kOpen & 0x00FFFFFFu))
+                p = cells.PixelS(3 * int(other++ % 8), 0);
         TBitmap32 whole = Copy(art);
         const std::size_t written =
             FlatFillPlan(art, kLine, gap, minArea, 1).WriteRows(whole, 0, height);
         QVERIFY(written > 0);
+        for (std::size_t i = 0; i < art.PixelCount(); ++i)
+            if (whole.Pixels()[i] != art.Pixels()[i])
+                QVERIFY(!taken.count(whole.Pixels()[i])); // an area took a colour in use
         for (const int bands : {2, 3, 5}) {
-            FlatFillPlan plan(art, kLine, gap, minArea, bands);
+            FlatFillPlan plan(art, kLine, gap, minArea, bands, gap == 0 ? bands : 1);
             TBitmap32 ranged = Copy(art);
             const int step = 1 + bands;
             std::size_t count = 0;
             for (int y = 0; y < height; y += step)
                 count += plan.WriteRows(ranged, y, std::min(height, y + step));
             QCOMPARE(count, written);
-            QCOMPARE(Rows(ranged), Rows(whole));
+            QVERIFY(ranged.SamePixels(whole)); // each area's colour, not just where areas are
         }
     }
 
