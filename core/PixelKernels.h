@@ -8,8 +8,10 @@
 #include <cstdint>
 
 // Row kernels are built twice, for AVX2 and for the base instruction set, and the loader
-// picks one per machine: the wider lanes roughly halve the compute-bound kernels.
-#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
+// picks one per machine: the wider lanes roughly halve the compute-bound kernels. Not
+// under the thread sanitizer, whose runtime is not up yet when the loader picks.
+#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute) &&                       \
+    !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 #define PIXEL_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #endif
