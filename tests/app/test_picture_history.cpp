@@ -30,6 +30,19 @@ void NoiseStep(PictureHistory& history, TBitmap32& picture, std::mt19937& random
     history.WaitForPacking();
 }
 
+// Undo gives before and redo after, before the packing ends and once it has.
+void UndoRedoUndo(PictureHistory& history, TBitmap32& picture, const std::vector<TColor32>& before,
+                  const std::vector<TColor32>& after)
+{
+    history.Undo(picture);
+    QVERIFY(PixelsOf(picture) == before);
+    history.Redo(picture);
+    QVERIFY(PixelsOf(picture) == after);
+    history.WaitForPacking();
+    history.Undo(picture);
+    QVERIFY(PixelsOf(picture) == before);
+}
+
 constexpr int kSide = 64;
 constexpr std::uint64_t kStepBytes = kSide * kSide * sizeof(TColor32);
 
@@ -294,13 +307,7 @@ private slots:
         }
         history.End(picture, QStringLiteral("rows"));
         const std::vector<TColor32> after = PixelsOf(picture);
-        history.Undo(picture);
-        QVERIFY(PixelsOf(picture) == before);
-        history.Redo(picture);
-        QVERIFY(PixelsOf(picture) == after);
-        history.WaitForPacking();
-        history.Undo(picture);
-        QVERIFY(PixelsOf(picture) == before);
+        UndoRedoUndo(history, picture, before, after);
     }
 
     // Rows written each from itself, batch by batch in parts on all cores:
@@ -363,13 +370,7 @@ private slots:
         QCOMPARE(history.CanUndo(), !outOfTurn); // written, but not kept
         if (outOfTurn)
             return;
-        history.Undo(picture);
-        QVERIFY(PixelsOf(picture) == before);
-        history.Redo(picture);
-        QVERIFY(PixelsOf(picture) == after);
-        history.WaitForPacking();
-        history.Undo(picture);
-        QVERIFY(PixelsOf(picture) == before);
+        UndoRedoUndo(history, picture, before, after);
     }
 
     // Undo and redo work whether or not the packing has finished.

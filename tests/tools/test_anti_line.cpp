@@ -149,14 +149,16 @@ private slots:
     }
 
     // Every direction on pictures of many shapes, including one-pixel-wide ones,
-    // widths around the vector length and rows longer than a log's word of 64
-    // pixels, against the literal pass; the same pass with a log writes the same
-    // pixels and names exactly those that changed, in order.
+    // widths around the vector length, rows longer than a log's word of 64 pixels
+    // and a page large enough to be peeled in bands when logged (each band reading
+    // across its edges the rows as they were before the pass), against the literal
+    // pass; the same pass with a log writes the same pixels and names exactly those
+    // that changed, in order.
     void passEqualsLiteralPass()
     {
         QRandomGenerator rng(7);
-        const int sizes[][2] = {{0, 0},  {1, 1},   {1, 9},  {9, 1},  {2, 2},
-                                {17, 5}, {33, 31}, {70, 3}, {137, 6}};
+        const int sizes[][2] = {{0, 0},  {1, 1},   {1, 9},  {9, 1},   {2, 2},
+                                {17, 5}, {33, 31}, {70, 3}, {137, 6}, {600, 500}};
         for (const auto& size : sizes) {
             for (D d : kAllDirections) {
                 for (int round = 0; round < 4; ++round) {
@@ -184,34 +186,6 @@ private slots:
                     QCOMPARE(named, changed);
                 }
             }
-        }
-    }
-
-    // A page large enough to be peeled in bands on the cores when logged: in
-    // every direction the bands read across their edges the rows as they were
-    // before the pass, and the log names exactly the pixels that changed, in
-    // order.
-    void loggedPassInBandsEqualsLiteralPass()
-    {
-        QRandomGenerator rng(9);
-        const TBitmap32 start = RandomPicture(rng, 600, 500, {{kLine, 4}, {kA, 2}, {kB, 1}});
-        for (D d : kAllDirections) {
-            TBitmap32 expected = Copy(start);
-            const auto written = ReferenceStep(expected, kLine, d);
-            TBitmap32 logged = Copy(start);
-            std::vector<std::size_t> named;
-            const WrittenPixels log = [&](std::size_t first, const std::uint32_t* at,
-                                          unsigned count) {
-                for (unsigned k = 0; k < count; ++k)
-                    named.push_back(first + at[k]);
-            };
-            QCOMPARE(AntiLineStep(logged, kLine, d, log), written);
-            QCOMPARE(Rows(logged), Rows(expected));
-            std::vector<std::size_t> changed;
-            for (std::size_t i = 0; i < start.PixelCount(); ++i)
-                if (start.Bits()[i] != expected.Bits()[i])
-                    changed.push_back(i);
-            QCOMPARE(named, changed);
         }
     }
 
