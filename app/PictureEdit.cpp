@@ -86,12 +86,13 @@ std::size_t PictureEdit::RunRows(const PassVariant& variant, int rowCount, const
 // that should stay in the cache while the batch runs.
 constexpr std::size_t kCopiedBatchBytes = std::size_t(512) << 10;
 
-// A fill's rows, once it has planned, or a replace's cost about the writing of
-// the runs they fill, and rows written each from itself take all cores: any
-// machine writes this many bytes of rows in a few tens of milliseconds, well within a refresh
-// interval, so a page of print size takes one batch. A first batch of one row would only learn the
-// pace of its turn of the history and the views, and the batches would grow from it in several
-// short steps, each with a turn of its own.
+// A fill's rows, once it has planned, or a replace's cost about the writing
+// of the runs they fill, and rows written each from itself take all cores:
+// any machine writes this many bytes of rows in a few tens of milliseconds,
+// well within a refresh interval, so a page of print size takes one batch. A
+// first batch of one row would only learn the pace of its turn of the history
+// and the views, and the batches would grow from it in several short steps,
+// each with a turn of its own.
 constexpr std::size_t kFirstFillBatchBytes = std::size_t(128) << 20;
 
 std::size_t PictureEdit::RunBatches(const PassVariant& variant, int rowCount,

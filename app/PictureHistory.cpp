@@ -224,7 +224,8 @@ std::size_t PictureHistory::WriteSeparateRows(const TBitmap32& picture, int yBeg
     const int partRows = int(std::clamp<std::size_t>(kPartBytes / rowBytes, 1, 1 << 20));
     const int parts = std::max(0, yEnd - yBegin + partRows - 1) / partRows;
     std::atomic<std::size_t> written{0};
-    // Every part is taken into the delta, also after a failure of another.
+    // The rows count as recorded once every part is done, also when one
+    // failed: each part takes its change into the delta however it ends.
     struct Recorded
     {
         PictureHistory& history;

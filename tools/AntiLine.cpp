@@ -152,9 +152,8 @@ void KeepUntouched(const TColor32* row, TColor32* keep, int width, int xBegin, i
         keep[width - 1] = row[width - 1];
 }
 
-// The rows a pass peels: columns [xBegin, xEnd) of rows [yBegin, yEnd), each pixel
-// decided on the picture as it was before the pass, and for a log the offsets each
-// row changed.
+// What a pass peels: columns [xBegin, xEnd) of rows [yBegin, yEnd), those whose
+// neighbour at (dx, dy) lies inside the picture.
 struct PassRows
 {
     int dx;

@@ -18,7 +18,9 @@ using WrittenPixels =
 // One pass: every line pixel whose neighbour at (x+dx, y+dy) lies inside the image and is
 // not of the line colour takes that neighbour's value. Each pixel is decided on the image
 // as it was before the pass. Returns the pixels written. writtenAt, when given, hears of
-// every row's pixels written, so that an undo history needs nothing but them.
+// every row's pixels written, so that an undo history needs nothing but them; such a
+// pass (a window's) peels in bands of rows on the cores and tells the rows in order
+// once every band is done.
 std::size_t AntiLineStep(TBitmap32& image, TColor32 lineColor, AntiLineDirection direction,
                          const WrittenPixels& writtenAt = {});
 
