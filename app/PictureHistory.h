@@ -36,7 +36,7 @@ public:
     // is no memory for it (Recording() stays false, the history is emptied).
     void Begin(const TBitmap32& picture);
     // Begin for a pass in batches of rows: each batch's rows (and the one
-    // below, which anti escape may fill) are copied just before the batch,
+    // below, which a pass may write too) are copied just before the batch,
     // and XOR-ed just after it while they are still in the cache.
     void BeginByRows(const TBitmap32& picture);
     void BeforeRows(const TBitmap32& picture, int yEnd);
