@@ -75,8 +75,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(m_document, &PictureDocument::replaced, this, &TMainForm::PictureReplaced);
     // The first change of an action marks the title; its name stays as it is.
     connect(m_document, &PictureDocument::modifiedChanged, this, &QWidget::setWindowModified);
-    // A reduced view keeps what it showed of each row; anti escape reaches
-    // one row beyond the rows of its batch.
+    // A reduced view keeps what it showed of each row; a pass recorded by
+    // rows may reach one row beyond the rows of its batch.
     connect(m_document, &PictureDocument::rowsChanged, image,
             [this](int first, int last) { image->RowsChanged(first - 1, last + 1); });
     connect(m_document, &PictureDocument::placesChanged, image, &BitmapView::PlacesChanged);

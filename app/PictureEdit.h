@@ -52,8 +52,8 @@ private:
     PassRunner& m_runner;
     bool m_namesPixels;            // the step names the pixels it writes
     bool m_copiesRows;             // the history copies each batch's rows
-    bool m_separateRows;           // ... or, rows written each from itself, each part's
-    bool m_fillsRuns;              // a fill or a replace: its rows come quickly
+    bool m_separateRows;           // the history copies each part of a batch, on all cores
+    bool m_fillsRuns;              // the step names runs: its rows come quickly
     int m_openBatch[2] = {-1, -1}; // the batch under way: its first and end row
     bool m_reported = false;       // the batch's rows were reported while it ran
     bool m_passesUntold = false;   // passes wrote since the views last heard

@@ -42,14 +42,11 @@ PIXEL_ROW_KERNEL unsigned SwapInRow(TColor32* __restrict row, int width, TColor3
 std::size_t ReplaceRunsInRow(TColor32* row, int y, int width, TColor32 from, TColor32 to,
                              FilledRuns& log)
 {
-    using tools_detail::FindColor;
-    using tools_detail::RunEnd;
-    constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
+    using namespace tools_detail;
     std::size_t written = 0;
     for (int x = FindColor(row, 0, width, from, kWholePixel); x < width;) {
         const int right = RunEnd(row, x + 1, width, from, kWholePixel);
-        log.runs.push_back({y, x, right, to});
-        std::fill(row + x, row + right, to);
+        NameAndFillRun(log, row, y, x, right, to);
         written += std::size_t(right - x);
         x = FindColor(row, right, width, from, kWholePixel);
     }

@@ -146,9 +146,10 @@ void FindRows(const TBitmap32& image, int yBegin, int yEnd, FoundRows& found,
     for (int y = yBegin; y < yEnd; ++y) {
         const TColor32* row = image.ScanLine(y);
         oddRows[std::size_t(y)] = FindWhiteRuns(row, w, found.runs, [&](int from, int to) {
-            for (int x = from; x < to; x = tools_detail::RunEnd(row, x + 1, to, row[x], ~0u))
-                if (found.colours.empty() || found.colours.back() != row[x])
-                    found.colours.push_back(row[x]);
+            tools_detail::ForEachColorRun(row, from, to, [&](TColor32 colour) {
+                if (found.colours.empty() || found.colours.back() != colour)
+                    found.colours.push_back(colour);
+            });
         });
         found.rowEnds.push_back(found.runs.size());
     }

@@ -16,7 +16,6 @@ using tools_detail::FindColor;
 using tools_detail::FirstClearBit;
 using tools_detail::FirstSetBit;
 using tools_detail::kRgbMask;
-using tools_detail::RunEnd;
 using tools_detail::WhiteRunEnd;
 
 // Joins label with the labels of the runs above that overlap columns [from, to);
@@ -68,8 +67,7 @@ bool KeepInMask(SegmentBand& band, const std::vector<FlatRun>& runs, std::uint8_
 
 void ReserveColors(const TColor32* pixels, int from, int to, AreaColorWalk& walk)
 {
-    for (int x = from; x < to; x = RunEnd(pixels, x + 1, to, pixels[x], 0xFFFFFFFFu))
-        walk.Reserve(pixels[x]);
+    tools_detail::ForEachColorRun(pixels, from, to, [&](TColor32 colour) { walk.Reserve(colour); });
 }
 
 static_assert(kFlatFillWhite == ~TColor32(0), "white runs are found by AND");

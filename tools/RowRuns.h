@@ -55,6 +55,7 @@ inline int FindColor(const TColor32* row, int from, int to, TColor32 value, TCol
 }
 
 inline constexpr TColor32 kRgbMask = 0x00FFFFFFu;
+inline constexpr TColor32 kWholePixel = 0xFFFFFFFFu;
 
 // First column in [from, to) whose pixel is not white without its alpha (its RGB all
 // ones), or to; notes in odd whether a pixel before it is white of another alpha, in
@@ -110,6 +111,14 @@ inline void NameAndFillRun(FilledRuns& log, TColor32* row, int y, int left, int 
 {
     NameRun(log, y, left, right, colour);
     std::fill(row + left, row + right, colour);
+}
+
+// Calls each(colour) for pixels [from, to) of a row, a run of one colour once.
+template <class Each>
+void ForEachColorRun(const TColor32* row, int from, int to, const Each& each)
+{
+    for (int x = from; x < to; x = RunEnd(row, x + 1, to, row[x], kWholePixel))
+        each(row[x]);
 }
 
 // Fills run [left, right) of row y (of a picture width wide) with colour and names it in
